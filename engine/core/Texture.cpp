@@ -1,0 +1,42 @@
+// Texture.cpp
+#include "engine/core/Texture.h"
+
+#include "engine/core/AssetSource.h"
+
+namespace eng {
+
+Texture2D* Texture2D::create(int width, int height, std::shared_ptr<void> handle) {
+    auto* texture = new Texture2D(width, height, std::move(handle));
+    texture->autorelease();
+    return texture;
+}
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second.get();
+    std::string path = AssetSource::current().fullPath(name);
+    Texture2D* texture = (loader_ && !path.empty()) ? loader_->loadImage(path) : nullptr;
+    if (!texture) {
+        ++failed_;
+        return nullptr;
+    }
+    textures_[name] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::getTexture(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeAll() {
+    textures_.clear();
+    failed_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+// Texture.h: an image the render device can draw, and the cache that loads each file once.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+
+class Texture2D : public Ref {
+public:
+    // `handle` is the back end's own image object; it is freed with the texture.
+    static Texture2D* create(int width, int height, std::shared_ptr<void> handle);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size size() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    void* handle() const { return handle_.get(); }
+
+private:
+    Texture2D(int w, int h, std::shared_ptr<void> handle) : width_(w), height_(h), handle_(std::move(handle)) {}
+    int width_, height_;
+    std::shared_ptr<void> handle_;
+};
+
+struct TextStyle {
+    std::string text;
+    std::string fontName;  // a family name such as "Courier"; the back end maps it to a font file
+    float fontSize = 12;
+    float maxWidth = 0;    // wrap at this width in points; 0: only explicit line breaks
+};
+
+// Turns files and text into textures; supplied by the back end (SDL, or a test double).
+class TextureLoader {
+public:
+    virtual ~TextureLoader() = default;
+    // An autoreleased texture, or null when the file cannot be read or decoded.
+    virtual Texture2D* loadImage(const std::string& fullPath) = 0;
+    // White glyphs on transparent, left aligned; null for empty text or a failure.
+    virtual Texture2D* renderText(const TextStyle& style) = 0;
+};
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+    void setLoader(TextureLoader* loader) { loader_ = loader; }
+    TextureLoader* loader() const { return loader_; }
+    // Loads an asset image once (names resolved through AssetSource); null when it fails.
+    Texture2D* addImage(const std::string& name);
+    Texture2D* getTexture(const std::string& name) const;
+    void removeAll();
+    // Names that failed to load, counted once per request (a test asks for zero).
+    std::size_t failedLookups() const { return failed_; }
+
+private:
+    TextureLoader* loader_ = nullptr;
+    std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::size_t failed_ = 0;
+};
+
+}  // namespace eng

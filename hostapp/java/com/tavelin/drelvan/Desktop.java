@@ -1,0 +1,32 @@
+// Desktop.java: the desktop program: parses the options, sets up the host, loads the module and runs it.
+package com.tavelin.drelvan;
+
+import java.util.Locale;
+
+/** {@code java -Djava.library.path=DIR -cp hostapp.jar com.tavelin.drelvan.Desktop [options]} */
+public final class Desktop {
+    private Desktop() {}
+
+    public static void main(String[] args) {
+        HostOptions options;
+        try {
+            options = HostOptions.parse(args, Locale.getDefault());
+        } catch (IllegalArgumentException e) {
+            System.err.println("drelvan: " + e.getMessage());
+            System.err.println(HostOptions.USAGE);
+            System.exit(2);
+            return;
+        }
+        if (options.help) {
+            System.out.println(HostOptions.USAGE);
+            return;
+        }
+        HostLog.setQuiet(options.quiet);
+        DesktopHost host = DesktopHost.fromOptions(options);
+        NetworkJNI.install(host);
+        System.loadLibrary("drelvan");
+        host.postStartCallbacks(options);
+        int status = EngineLoop.runEngine(options.engineArgs.toArray(new String[0]));
+        System.exit(status);
+    }
+}

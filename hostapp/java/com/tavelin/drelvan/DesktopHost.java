@@ -1,0 +1,169 @@
+// DesktopHost.java: what the desktop host does for each host message, text message and consent call.
+package com.tavelin.drelvan;
+
+import java.io.PrintStream;
+import java.nio.file.Path;
+import java.util.Map;
+
+/**
+ * A phone's host talks to platform services; this one answers consent as configured, simulates
+ * sign-in, keeps leaderboards, achievements and the cloud snapshot itself, and logs what would open
+ * a page elsewhere. Runs on the engine thread (host calls and queued work alike).
+ */
+public final class DesktopHost implements HostHandler {
+    private static final Map<Integer, String> PAGES = Map.of(99, "video page", 101, "share sheet", 102,
+            "social page", 103, "store review page", 104, "the maker's other games", 119, "information page");
+    private static final Map<Integer, String> NOTES = Map.ofEntries(Map.entry(50, "versus scene entered"),
+            Map.entry(54, "versus word solved"), Map.entry(55, "versus rematch asked"),
+            Map.entry(56, "versus room left"), Map.entry(58, "versus scene entering"),
+            Map.entry(60, "versus word offered"), Map.entry(61, "versus category offered"),
+            Map.entry(62, "versus key"), Map.entry(72, "signed-in state seen"),
+            Map.entry(108, "game menu opened"), Map.entry(110, "versus invitation joined"),
+            Map.entry(112, "event"), Map.entry(115, "versus matching given up"),
+            Map.entry(123, "main menu shown"), Map.entry(124, "full-screen screen entered"),
+            Map.entry(125, "exit notice shown"), Map.entry(126, "overlay closed"),
+            Map.entry(127, "ad break (no ads on the desktop)"));
+    private static final int SIGN_IN_DELAY_MILLIS = 500;
+
+    private final int consentDelayMillis;
+    private final boolean privacyOptions;
+    private final GameServices services = new GameServices();
+    private final CloudStore cloud;
+    private final PrintStream out;
+    private volatile boolean consentRequested;
+    private volatile boolean consentEnded;
+    private int ownWins;
+    private int ownLosses;
+
+    public DesktopHost(double consentDelaySeconds, boolean privacyOptions, Path cloudFile, PrintStream out) {
+        this.consentDelayMillis = (int) Math.round(consentDelaySeconds * 1000);
+        this.privacyOptions = privacyOptions;
+        this.cloud = new CloudStore(cloudFile);
+        this.out = out;
+    }
+
+    public static DesktopHost fromOptions(HostOptions options) {
+        Path cloudFile = options.cloudFile == null ? null : Path.of(options.cloudFile);
+        return new DesktopHost(options.consentDelaySeconds, options.privacyOptions, cloudFile, System.out);
+    }
+
+    /** What a phone's host reports as the game starts, queued for the first frame. */
+    public void postStartCallbacks(HostOptions options) {
+        String nation = options.nation;
+        int language = options.language;
+        CallbackQueue.post(a -> a.setCountryLang(nation, language));
+        CallbackQueue.post(a -> a.doneAppVersion(BuildInfo.VERSION_CODE, BuildInfo.VERSION_NAME));
+        if (options.signedIn) signIn(0);
+        String snapshot = cloud.load();
+        if (snapshot != null) CallbackQueue.post(a -> a.doneLoadSnapshot(snapshot));
+    }
+
+    public GameServices services() {
+        return services;
+    }
+
+    public CloudStore cloud() {
+        return cloud;
+    }
+
+    public int[] ownRecord() {
+        return new int[] {ownWins, ownLosses};
+    }
+
+    @Override
+    public void hostMessage(int code, int a, int b) {
+        switch (code) {
+            case 105:
+                HostLog.info("sign-in requested");
+                signIn(SIGN_IN_DELAY_MILLIS);
+                return;
+            case 106:
+                HostLog.info("sign-out requested");
+                CallbackQueue.post(activity -> activity.doneLoginCode(false));
+                return;
+            case 117:
+                ownWins = a;
+                ownLosses = b;
+                HostLog.info("versus record held: W" + a + " L" + b);
+                return;
+            case 118:
+                services.submitScore(a, b);
+                HostLog.info("score " + b + " submitted to "
+                        + GameServices.BOARD_NAMES.getOrDefault(a, "board " + a));
+                return;
+            case 120:
+                out.print(services.achievementsText());
+                out.flush();
+                return;
+            case 121:
+                out.print(services.leaderboardsText());
+                out.flush();
+                return;
+            default:
+                break;
+        }
+        String page = PAGES.get(code);
+        if (page != null) {
+            HostLog.info("would open the " + page + " (message " + code + ", " + a + ")");
+            return;
+        }
+        String note = NOTES.get(code);
+        HostLog.info("message " + code + " (" + a + ", " + b + ")" + (note == null ? "" : ": " + note));
+    }
+
+    @Override
+    public void textMessage(int code, String text) {
+        if (code == 71) {
+            cloud.save(text);
+            HostLog.info("cloud snapshot stored (" + text.length() + " characters)");
+        } else if (code == 98) {
+            HostLog.info("would open the store page of " + text);
+        } else {
+            HostLog.info("text message " + code + ": " + text);
+        }
+    }
+
+    @Override
+    public void consentRequest() {
+        HostLog.info("consent requested");
+        if (consentRequested) return;
+        consentRequested = true;
+        if (consentDelayMillis <= 0) {
+            endConsent();
+        } else {
+            CallbackQueue.postAfter(consentDelayMillis, this::endConsent);
+        }
+    }
+
+    private void endConsent() {
+        consentEnded = true;
+        HostLog.info("consent process ended (privacy options " + (privacyOptions ? "on" : "off") + ")");
+    }
+
+    @Override
+    public boolean consentProcessEnded() {
+        return consentEnded;
+    }
+
+    @Override
+    public boolean consentOn() {
+        return privacyOptions;
+    }
+
+    @Override
+    public void showPrivacyOptions() {
+        HostLog.info("would show the privacy options");
+    }
+
+    @Override
+    public void plusButtonVisible(boolean first, boolean second) {
+        HostLog.info("plus button visible: " + first + ", " + second);
+    }
+
+    private void signIn(int delayMillis) {
+        CallbackQueue.postAfter(delayMillis, activity -> {
+            HostLog.info("signed in");
+            activity.doneLoginCode(true);
+        });
+    }
+}

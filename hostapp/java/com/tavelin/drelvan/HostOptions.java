@@ -1,0 +1,114 @@
+// HostOptions.java: the desktop program's command line.
+package com.tavelin.drelvan;
+
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+
+/** Options for the engine loop are passed on to it as given; the rest configure the host. */
+public final class HostOptions {
+    public static final String USAGE = String.join("\n",
+            "usage: drelvan [options]",
+            "  --headless          run without a window: fixed 1/60 s frames, offscreen 480x800, recorded audio",
+            "  --script FILE       headless input script, one command a line ('-' reads standard input)",
+            "  --trace FILE        write the black-box trace (one JSON object a line)",
+            "  --data-dir DIR      writable directory for saved data (default $XDG_DATA_HOME/drelvan/)",
+            "  --assets DIR        assets directory",
+            "  --signed-in         start signed in to the game services",
+            "  --lang N            language number 0..15 reported to the game (default: system locale)",
+            "  --nation CODE       country code reported to the game, \"\" for none (default: system locale)",
+            "  --consent-delay S   seconds from the consent request until the consent process ends (default 0)",
+            "  --privacy-options   privacy options apply (the option popup shows its privacy button)",
+            "  --cloud FILE        keep the cloud snapshot in FILE and load it at start",
+            "  --quiet             no host log lines (errors still show)",
+            "  --help              show this text");
+
+    public boolean help;
+    public boolean signedIn;
+    public int language;
+    public String nation;
+    public double consentDelaySeconds;
+    public boolean privacyOptions;
+    public String cloudFile;
+    public boolean quiet;
+    /** What the engine loop receives: --headless, --script, --trace, --data-dir, --assets. */
+    public final List<String> engineArgs = new ArrayList<>();
+
+    private HostOptions() {}
+
+    /** Parses the command line; throws IllegalArgumentException with a message for the user. */
+    public static HostOptions parse(String[] args, Locale locale) {
+        HostOptions options = new HostOptions();
+        options.language = HostLocale.languageNumber(locale);
+        options.nation = HostLocale.nationCode(locale);
+        for (int i = 0; i < args.length; i++) {
+            String arg = args[i];
+            switch (arg) {
+                case "--help":
+                case "-h":
+                    options.help = true;
+                    break;
+                case "--headless":
+                    options.engineArgs.add(arg);
+                    break;
+                case "--script":
+                case "--trace":
+                case "--data-dir":
+                case "--assets":
+                    options.engineArgs.add(arg);
+                    options.engineArgs.add(value(args, ++i, arg));
+                    break;
+                case "--signed-in":
+                    options.signedIn = true;
+                    break;
+                case "--lang":
+                    options.language = languageValue(value(args, ++i, arg));
+                    break;
+                case "--nation":
+                    options.nation = value(args, ++i, arg);
+                    break;
+                case "--consent-delay":
+                    options.consentDelaySeconds = delayValue(value(args, ++i, arg));
+                    break;
+                case "--privacy-options":
+                    options.privacyOptions = true;
+                    break;
+                case "--cloud":
+                    options.cloudFile = value(args, ++i, arg);
+                    break;
+                case "--quiet":
+                    options.quiet = true;
+                    break;
+                default:
+                    throw new IllegalArgumentException("unknown option " + arg);
+            }
+        }
+        return options;
+    }
+
+    private static String value(String[] args, int index, String option) {
+        if (index >= args.length) throw new IllegalArgumentException(option + " needs a value");
+        return args[index];
+    }
+
+    private static int languageValue(String text) {
+        try {
+            return Integer.parseInt(text);
+        } catch (NumberFormatException e) {
+            throw new IllegalArgumentException("--lang needs a number, got " + text);
+        }
+    }
+
+    private static double delayValue(String text) {
+        double seconds;
+        try {
+            seconds = Double.parseDouble(text);
+        } catch (NumberFormatException e) {
+            throw new IllegalArgumentException("--consent-delay needs seconds, got " + text);
+        }
+        if (!(seconds >= 0) || seconds > 3600) {
+            throw new IllegalArgumentException("--consent-delay needs 0..3600 seconds, got " + text);
+        }
+        return seconds;
+    }
+}

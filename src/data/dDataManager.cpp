@@ -1,0 +1,210 @@
+// dDataManager.cpp: the record, the five saved-data files and their load and save operations.
+#include "data/dDataManager.h"
+
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+#include <variant>
+
+#include "data/JsonDocument.h"
+#include "data/SavedItems.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Trace.h"
+
+namespace {
+
+dDataManager* g_instance = nullptr;
+
+constexpr const char* kBaseFile = "bBaseData.json";
+constexpr const char* kRareFile = "iRareData.json";
+constexpr const char* kOftenFile = "iOftenData.json";
+constexpr const char* kUIntFile = "uintData.json";
+
+bool inFile(_allData item, const char* fileName) {
+    const saved::File* f = saved::findFile(fileName);
+    return f && item >= f->firstItem && item < f->firstItem + f->itemCount;
+}
+
+int clampToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+std::string upToZeroByte(std::string text) {
+    std::size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    return text;
+}
+
+// Reads a file through the engine; false when it does not exist. A file that exists but cannot be
+// read gives empty text, so it reads as a broken document and is never replaced by defaults.
+bool readExisting(const std::string& path, std::string& text) {
+    eng::FileUtils& files = eng::FileUtils::instance();
+    std::string full = files.fullPathForFilename(path);
+    if (full.empty() || !files.isFileExist(full)) return false;
+    text = upToZeroByte(files.getStringFromFile(full));
+    return true;
+}
+
+// A list the game cannot run without is missing.
+void endApplication() { eng::Director::instance().end(); }
+
+Json::Value groupDocument(dDataManager& data, const saved::File& f) {
+    Json::Value root(Json::objectValue);
+    for (int n = f.firstItem; n < f.firstItem + f.itemCount; ++n) {
+        const saved::Item& it = saved::item(n);
+        std::visit(
+            [&](auto field) {
+                using T = std::remove_reference_t<decltype(data.*field)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    root[it.key] = Json::Value(data.*field);
+                } else if constexpr (std::is_same_v<T, int>) {
+                    root[it.key] = Json::Value(static_cast<Json::Int>(data.*field));
+                } else {
+                    root[it.key] = Json::Value(static_cast<Json::UInt>(data.*field));
+                }
+            },
+            it.field);
+    }
+    return root;
+}
+
+void applyDefaults(dDataManager& data, const saved::File& f) {
+    for (int n = f.firstItem; n < f.firstItem + f.itemCount; ++n) {
+        const saved::Item& it = saved::item(n);
+        std::visit(
+            [&](auto field) {
+                using T = std::remove_reference_t<decltype(data.*field)>;
+                data.*field = static_cast<T>(it.defaultValue);
+            },
+            it.field);
+    }
+}
+
+}  // namespace
+
+dDataManager* dDataManager::SharedInstance() {
+    if (!g_instance) {
+        g_instance = new dDataManager();
+        g_instance->loadAll();
+    }
+    return g_instance;
+}
+
+void dDataManager::resetSharedInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void dDataManager::loadAll() {
+    int item = 0;
+    for (int i = 0; i < saved::kFileCount; ++i) loadData(saved::file(i).name, item);
+}
+
+void dDataManager::loadData(const char* file, int& item) {
+    const saved::File* f = saved::findFile(file);
+    if (!f) return;
+    std::string text = LoadFile(file, FILE_WRITABLE);
+    Json::Value root;
+    jsondoc::parse(text, root);
+    for (int n = f->firstItem; n < f->firstItem + f->itemCount; ++n) {
+        const saved::Item& it = saved::item(n);
+        const Json::Value& value = jsondoc::member(root, it.key);
+        std::visit(
+            [&](auto field) {
+                using T = std::remove_reference_t<decltype(this->*field)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    this->*field = jsondoc::toBool(value);
+                } else if constexpr (std::is_same_v<T, int>) {
+                    this->*field = jsondoc::toInt(value);
+                } else {
+                    this->*field = jsondoc::toUInt(value);
+                }
+            },
+            it.field);
+    }
+    item = f->firstItem + f->itemCount;
+}
+
+std::string dDataManager::LoadFile(const char* name, _dataType type) {
+    if (!name) return "";
+    std::string path = type == FILE_WRITABLE ? eng::FileUtils::instance().getWritablePath() + name : name;
+    std::string text;
+    if (readExisting(path, text)) return text;
+
+    const saved::File* f = type == FILE_WRITABLE ? saved::findFile(name) : nullptr;
+    if (!f) {
+        endApplication();
+        return "";
+    }
+    applyDefaults(*this, *f);
+    saveData(name);
+    if (readExisting(path, text)) return text;
+    // Neither written nor readable: one attempt only, and the defaults themselves are the content.
+    return jsondoc::styled(groupDocument(*this, *f));
+}
+
+void dDataManager::saveBaseData(_allData item, bool value) {
+    if (!inFile(item, kBaseFile)) return;
+    this->*std::get<bool dDataManager::*>(saved::item(item).field) = value;
+    saveData(kBaseFile);
+}
+
+void dDataManager::saveRareData(_allData item, int value) {
+    if (!inFile(item, kRareFile)) return;
+    int& field = this->*std::get<int dDataManager::*>(saved::item(item).field);
+    if (item == DATA_MULTIWIN || item == DATA_MULTILOSE) {
+        field = clampToInt(static_cast<long long>(field) + value);
+    } else {
+        field = value;
+    }
+    saveData(kRareFile);
+}
+
+void dDataManager::saveOftenData(_allData item, int value) {
+    if (!inFile(item, kOftenFile)) return;
+    int& field = this->*std::get<int dDataManager::*>(saved::item(item).field);
+    field = clampToInt(static_cast<long long>(field) + value);
+    if (item == DATA_HINTCOUNT) field = std::clamp(field, 0, kHintCountMax);
+    saveData(kOftenFile);
+}
+
+void dDataManager::saveUIntData(_allData item, unsigned value) {
+    if (!inFile(item, kUIntFile)) return;
+    this->*std::get<unsigned dDataManager::*>(saved::item(item).field) = value;
+    saveData(kUIntFile);
+}
+
+void dDataManager::saveRankData(int result) {
+    if (result > survivalfirst) {
+        survivalthird = survivalsecond;
+        survivalsecond = survivalfirst;
+        survivalfirst = result;
+    } else if (result > survivalsecond) {
+        survivalthird = survivalsecond;
+        survivalsecond = result;
+    } else if (result > survivalthird) {
+        survivalthird = result;
+    }
+    saveData(kRareFile);
+}
+
+void dDataManager::saveData(const char* file) {
+    const saved::File* f = saved::findFile(file);
+    if (!f) return;
+    writeFileData(f->name, jsondoc::styled(groupDocument(*this, *f)).c_str());
+}
+
+void dDataManager::writeFileData(std::string file, const char* text) {
+    if (!text) return;
+    std::string path = eng::FileUtils::instance().getWritablePath() + file;
+    if (!eng::FileUtils::writeFileAtomically(path, text)) return;
+    eng::Trace::instance().event("save", {{"file", eng::Trace::str(file)}});
+}
+
+int dDataManager::loadTotalScore() {
+    long long sum = static_cast<long long>(foodscore) + animalscore + nationscore + jobscore + sportscore +
+                    fashionscore;
+    return clampToInt(sum);
+}

@@ -1,0 +1,24 @@
+// HostPump.cpp: calls into the desktop host's callback queue.
+#include "host/HostPump.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/platform/HostCalls.h"
+
+namespace {
+
+const char* const kQueueClass = "com/tavelin/drelvan/CallbackQueue";
+
+}  // namespace
+
+void HostPump::deliverCallbacks(int64_t engineMillis) {
+    // Engine time travels as a Java int; it stops at 24 days of play, far beyond any run.
+    const int millis = static_cast<int>(std::min<int64_t>(std::max<int64_t>(engineMillis, 0), INT_MAX));
+    eng::HostCalls::current().callStaticVoid(kQueueClass, "drain", "(I)V", {eng::HostArg::ofInt(millis)});
+}
+
+void HostPump::performScripted(const std::string& command) {
+    eng::HostCalls::current().callStaticVoid(kQueueClass, "performScripted", "(Ljava/lang/String;)V",
+                                             {eng::HostArg::ofString(command)});
+}

@@ -1,0 +1,147 @@
+// SnapshotTest.cpp: the cloud snapshot text sent to the host and applied from it.
+#include <climits>
+
+#include "DataTestEnv.h"
+#include "data/dDataManager.h"
+
+namespace {
+
+using D = dDataManager;
+
+struct Member {
+    const char* key;
+    int D::*field;
+};
+const Member kMembers[] = {
+    {"animalscore", &D::animalscore},     {"fashionscore", &D::fashionscore}, {"foodscore", &D::foodscore},
+    {"hintcount", &D::hintcount},         {"jobscore", &D::jobscore},         {"multilose", &D::multilose},
+    {"multiwin", &D::multiwin},           {"nationscore", &D::nationscore},   {"sportscore", &D::sportscore},
+    {"survivalfirst", &D::survivalfirst}, {"survivalsecond", &D::survivalsecond},
+    {"survivalthird", &D::survivalthird},
+};
+
+class Snapshot : public DataTestEnv {
+protected:
+    std::string sentText() {
+        std::vector<std::string> texts = textMessages(71);
+        EXPECT_EQ(texts.size(), 1u);
+        host.clear();
+        return texts.empty() ? "" : texts.back();
+    }
+    void setAll(int base) {
+        int n = base;
+        for (const Member& m : kMembers) dDataManager::SharedInstance()->*m.field = n++;
+    }
+};
+
+}  // namespace
+
+TEST_F(Snapshot, AllZerosGiveTwelveMembersWithoutAnyWhitespace) {
+    dDataManager* data = dDataManager::SharedInstance();
+    for (const Member& m : kMembers) data->*m.field = 0;
+    data->saveSnapshot();
+    std::string text = sentText();
+
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.front(), '{');
+    EXPECT_EQ(text.find_first_of(" \n\r\t"), std::string::npos) << text;
+    std::string expected = "{";
+    for (const Member& m : kMembers) expected += std::string("\"") + m.key + "\":0,";
+    expected.back() = '}';
+    EXPECT_EQ(text, expected) << "members in ascending key order";
+}
+
+TEST_F(Snapshot, BuildingThenApplyingTheSameTextChangesNothing) {
+    setAll(3);
+    dDataManager* data = dDataManager::SharedInstance();
+    data->hintcount = 4;
+    data->saveSnapshot();
+    std::string text = sentText();
+
+    for (const Member& m : kMembers) data->*m.field = 1000;
+    data->loadSnapshot(text);
+    int n = 3;
+    for (const Member& m : kMembers) {
+        int expected = std::string(m.key) == "hintcount" ? 4 : n;
+        EXPECT_EQ(data->*m.field, expected) << m.key;
+        ++n;
+    }
+    data->saveSnapshot();
+    EXPECT_EQ(sentText(), text);
+}
+
+TEST_F(Snapshot, ApplyingReplacesTheLocalValuesAndSavesBothFiles) {
+    dDataManager* data = dDataManager::SharedInstance();
+    data->multiwin = 50;
+    data->foodscore = 2;
+    data->admobcount = 3;
+    std::size_t savesBefore = traced("save").size();
+
+    data->loadSnapshot("{\"multiwin\": 4, \"foodscore\": 90, /* from the cloud */ \"hintcount\": 1}");
+    EXPECT_EQ(data->multiwin, 4) << "smaller values replace larger ones";
+    EXPECT_EQ(data->foodscore, 90);
+    EXPECT_EQ(data->hintcount, 1);
+    EXPECT_EQ(data->survivalfirst, 0) << "missing members read as 0";
+    EXPECT_EQ(data->admobcount, 3) << "not part of the snapshot";
+
+    std::vector<Json::Value> saves = traced("save");
+    ASSERT_EQ(saves.size(), savesBefore + 2);
+    EXPECT_EQ(saves[savesBefore]["file"].asString(), "iRareData.json");
+    EXPECT_EQ(saves[savesBefore + 1]["file"].asString(), "iOftenData.json");
+    EXPECT_EQ(savedJson("iOftenData.json")["foodscore"].asInt(), 90);
+    EXPECT_EQ(savedJson("iRareData.json")["multiwin"].asInt(), 4);
+}
+
+TEST_F(Snapshot, AMissingHintCountGivesZero) {
+    dDataManager* data = dDataManager::SharedInstance();
+    data->loadSnapshot("{\"multiwin\":1}");
+    EXPECT_EQ(data->hintcount, 0);
+    EXPECT_EQ(savedJson("iOftenData.json")["hintcount"].asInt(), 0);
+}
+
+TEST_F(Snapshot, AHintCountOfNineIsKeptUntilTheNextSave) {
+    dDataManager* data = dDataManager::SharedInstance();
+    data->loadSnapshot("{\"hintcount\":9}");
+    EXPECT_EQ(data->hintcount, 9);
+    resetSingletons();
+    data = dDataManager::SharedInstance();
+    EXPECT_EQ(data->hintcount, 9);
+    data->saveOftenData(DATA_HINTCOUNT, 0);
+    EXPECT_EQ(data->hintcount, 5);
+}
+
+TEST_F(Snapshot, MembersThatAreNoIntegersConvertWithoutThrowing) {
+    dDataManager* data = dDataManager::SharedInstance();
+    data->loadSnapshot(
+        "{\"multiwin\":\"7\",\"multilose\":2.9,\"survivalfirst\":true,\"survivalsecond\":[1],"
+        "\"survivalthird\":1e40,\"foodscore\":-1e40,\"hintcount\":null}");
+    EXPECT_EQ(data->multiwin, 0);
+    EXPECT_EQ(data->multilose, 2);
+    EXPECT_EQ(data->survivalfirst, 1);
+    EXPECT_EQ(data->survivalsecond, 0);
+    EXPECT_EQ(data->survivalthird, INT_MAX);
+    EXPECT_EQ(data->foodscore, INT_MIN);
+    EXPECT_EQ(data->hintcount, 0);
+}
+
+TEST_F(Snapshot, TextThatIsNoJsonObjectKeepsTheSavedProgress) {
+    dDataManager* data = dDataManager::SharedInstance();
+    setAll(10);
+    data->saveData("iRareData.json");
+    data->saveData("iOftenData.json");
+    std::string rare = readSaved("iRareData.json");
+    std::string often = readSaved("iOftenData.json");
+    std::size_t savesBefore = traced("save").size();
+
+    const std::vector<std::string> texts = {"", "   ", "{\"multiwin\":3,\"foodscore\":", "garbage", "[1,2,3]",
+                                            "42", "null", "\"text\"", std::string(5000, '[')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        data->loadSnapshot(text);
+        int n = 10;
+        for (const Member& m : kMembers) EXPECT_EQ(data->*m.field, n++) << m.key;
+    }
+    EXPECT_EQ(traced("save").size(), savesBefore);
+    EXPECT_EQ(readSaved("iRareData.json"), rare);
+    EXPECT_EQ(readSaved("iOftenData.json"), often);
+}
