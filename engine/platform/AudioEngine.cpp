@@ -38,8 +38,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     std::string path = FileUtils::instance().fullPathForFilename(file);
     if (path.empty()) return 0;
-    unsigned id = backend_->playEffect(path, loop, pitch, clampTo(pan, -1, 1, 0),
-                                       clampTo(gain, 0, 1, 1));
+    unsigned id = backend_->playEffect(path, loop, pitch, clampTo(pan, -1, 1, 0), clampTo(gain, 0, 1, 1));
     if (id != 0) Trace::instance().event("sound", {{"file", Trace::str(file)}});
     return id;
 }

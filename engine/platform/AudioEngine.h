@@ -13,7 +13,8 @@ public:
     virtual ~AudioBackend() = default;
     // Returns a sound id (> 0) or 0 when the effect could not be played. Volumes and gain are 0..1,
     // pan -1 (left) .. 1 (right).
-    virtual unsigned playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) = 0;
+    virtual unsigned playEffect(const std::string& fullPath, bool loop, float pitch, float pan,
+                                float gain) = 0;
     virtual void setEffectsVolume(float volume) = 0;
     virtual void setMusicVolume(float volume) = 0;
     virtual void stopBackgroundMusic() = 0;
@@ -54,7 +55,8 @@ public:
     // The trace gets {"ev":"sound","file":<name as given>} for every effect the back end played.
     // Effects still play while the effects volume is 0 (silently, and traced): whether to ask at
     // all is the caller's decision.
-    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0, float gain = 1);
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0,
+                        float gain = 1);
     // Volumes are clamped to 0..1.
     void setEffectsVolume(float volume);
     void setMusicVolume(float volume);

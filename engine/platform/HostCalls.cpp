@@ -47,10 +47,17 @@ bool HostSignature::parse(const std::string& signature, HostSignature& out) {
     if (signature.empty() || signature[pos++] != '(') return false;
     while (pos < signature.size() && signature[pos] != ')') {
         switch (readType(signature, pos)) {
-            case 'I': out.params.push_back(HostArg::Kind::Int); break;
-            case 'Z': out.params.push_back(HostArg::Kind::Bool); break;
-            case 'S': out.params.push_back(HostArg::Kind::String); break;
-            default: return false;
+            case 'I':
+                out.params.push_back(HostArg::Kind::Int);
+                break;
+            case 'Z':
+                out.params.push_back(HostArg::Kind::Bool);
+                break;
+            case 'S':
+                out.params.push_back(HostArg::Kind::String);
+                break;
+            default:
+                return false;
         }
     }
     if (pos >= signature.size()) return false;
@@ -75,13 +82,15 @@ bool RecordingHostCalls::callStaticVoid(const std::string& cls, const std::strin
                                         const std::string& signature, const std::vector<HostArg>& args) {
     if (!fits('V', signature, args)) return false;
     const std::string key = methodKey(cls, method);
-    if (std::find(missingVoidMethods.begin(), missingVoidMethods.end(), key) != missingVoidMethods.end()) return false;
+    if (std::find(missingVoidMethods.begin(), missingVoidMethods.end(), key) != missingVoidMethods.end())
+        return false;
     calls.push_back({cls, method, signature, args});
     return true;
 }
 
 bool RecordingHostCalls::callStaticBool(const std::string& cls, const std::string& method,
-                                        const std::string& signature, const std::vector<HostArg>& args, bool& found) {
+                                        const std::string& signature, const std::vector<HostArg>& args,
+                                        bool& found) {
     auto it = answers.find(methodKey(cls, method));
     found = it != answers.end() && fits('Z', signature, args);
     if (!found) return false;
@@ -90,8 +99,8 @@ bool RecordingHostCalls::callStaticBool(const std::string& cls, const std::strin
 }
 
 std::string RecordingHostCalls::callStaticString(const std::string& cls, const std::string& method,
-                                                 const std::string& signature, const std::vector<HostArg>& args,
-                                                 bool& found) {
+                                                 const std::string& signature,
+                                                 const std::vector<HostArg>& args, bool& found) {
     auto it = textAnswers.find(methodKey(cls, method));
     found = it != textAnswers.end() && fits('S', signature, args);
     if (!found) return "";

@@ -14,9 +14,24 @@ struct HostArg {
     int i = 0;
     bool b = false;
     std::string s;  // UTF-8
-    static HostArg ofInt(int v) { HostArg a; a.kind = Kind::Int; a.i = v; return a; }
-    static HostArg ofBool(bool v) { HostArg a; a.kind = Kind::Bool; a.b = v; return a; }
-    static HostArg ofString(std::string v) { HostArg a; a.kind = Kind::String; a.s = std::move(v); return a; }
+    static HostArg ofInt(int v) {
+        HostArg a;
+        a.kind = Kind::Int;
+        a.i = v;
+        return a;
+    }
+    static HostArg ofBool(bool v) {
+        HostArg a;
+        a.kind = Kind::Bool;
+        a.b = v;
+        return a;
+    }
+    static HostArg ofString(std::string v) {
+        HostArg a;
+        a.kind = Kind::String;
+        a.s = std::move(v);
+        return a;
+    }
 };
 
 // A method signature the seam can pass: parameters I, Z and Ljava/lang/String; and a result of
@@ -36,12 +51,13 @@ public:
     // Calls a static void method; returns false when the class or method is missing (the call is
     // then skipped and no Java exception is left pending), or when the signature is not one the
     // seam can pass or does not fit the arguments (a caller's mistake: nothing is called).
-    virtual bool callStaticVoid(const std::string& cls, const std::string& method, const std::string& signature,
-                                const std::vector<HostArg>& args) = 0;
+    virtual bool callStaticVoid(const std::string& cls, const std::string& method,
+                                const std::string& signature, const std::vector<HostArg>& args) = 0;
     // Calls a static boolean method; `found` tells whether the method existed and was called.
     // Answers false when it was not, or when the method threw.
-    virtual bool callStaticBool(const std::string& cls, const std::string& method, const std::string& signature,
-                                const std::vector<HostArg>& args, bool& found) = 0;
+    virtual bool callStaticBool(const std::string& cls, const std::string& method,
+                                const std::string& signature, const std::vector<HostArg>& args,
+                                bool& found) = 0;
     // Calls a static method returning a String; "" when it is missing, threw or answered null.
     virtual std::string callStaticString(const std::string& cls, const std::string& method,
                                          const std::string& signature, const std::vector<HostArg>& args,
@@ -66,8 +82,9 @@ public:
                         const std::vector<HostArg>& args) override;
     bool callStaticBool(const std::string& cls, const std::string& method, const std::string& signature,
                         const std::vector<HostArg>& args, bool& found) override;
-    std::string callStaticString(const std::string& cls, const std::string& method, const std::string& signature,
-                                 const std::vector<HostArg>& args, bool& found) override;
+    std::string callStaticString(const std::string& cls, const std::string& method,
+                                 const std::string& signature, const std::vector<HostArg>& args,
+                                 bool& found) override;
     void clear() { calls.clear(); }
 
     std::vector<Call> calls;

@@ -47,8 +47,8 @@ struct HttpClient::Pool {
             }
             HttpResponse response = curlGet(request.url, request.limits, cancel);
             if (request.callback) {
-                MainThreadQueue::instance().post(
-                    [callback = std::move(request.callback), response = std::move(response)] { callback(response); });
+                MainThreadQueue::instance().post([callback = std::move(request.callback),
+                                                  response = std::move(response)] { callback(response); });
             }
             std::lock_guard<std::mutex> lock(mutex);
             if (--unfinished == 0) idle.notify_all();
@@ -82,7 +82,8 @@ HttpClient::~HttpClient() {
 void HttpClient::get(const std::string& url, Callback callback) {
     std::lock_guard<std::mutex> lock(pool_->mutex);
     if (pool_->workers.empty()) {
-        for (std::size_t i = 0; i < kWorkers; ++i) pool_->workers.emplace_back([pool = pool_.get()] { pool->run(); });
+        for (std::size_t i = 0; i < kWorkers; ++i)
+            pool_->workers.emplace_back([pool = pool_.get()] { pool->run(); });
     }
     pool_->queue.push_back({url, std::move(callback), {maxBodyBytes_, timeoutSeconds_}});
     ++pool_->unfinished;

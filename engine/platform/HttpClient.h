@@ -11,10 +11,10 @@ namespace eng {
 
 struct HttpResponse {
     std::string url;
-    long statusCode = 0;       // 0 when no HTTP answer arrived
-    bool succeed = false;      // a 2xx answer whose body arrived whole and within the bound
-    std::string body;          // empty unless the whole body arrived within the bound
-    std::string error;         // why it failed, for the log
+    long statusCode = 0;   // 0 when no HTTP answer arrived
+    bool succeed = false;  // a 2xx answer whose body arrived whole and within the bound
+    std::string body;      // empty unless the whole body arrived within the bound
+    std::string error;     // why it failed, for the log
 };
 
 class HttpClient {

@@ -52,7 +52,8 @@ bool JniEnv::clearException(JNIEnv* env) {
 jstring JniEnv::newString(JNIEnv* env, const std::string& utf8) {
     std::u16string units = utf8::toUtf16(utf8);
     static_assert(sizeof(jchar) == sizeof(char16_t), "jchar is a UTF-16 unit");
-    jstring text = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    jstring text =
+        env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
     if (clearException(env)) return nullptr;
     return text;
 }

@@ -53,8 +53,12 @@ bool callStatic(char result, const std::string& clsName, const std::string& meth
     std::vector<jvalue> values(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
         switch (args[i].kind) {
-            case HostArg::Kind::Int: values[i].i = args[i].i; break;
-            case HostArg::Kind::Bool: values[i].z = args[i].b ? JNI_TRUE : JNI_FALSE; break;
+            case HostArg::Kind::Int:
+                values[i].i = args[i].i;
+                break;
+            case HostArg::Kind::Bool:
+                values[i].z = args[i].b ? JNI_TRUE : JNI_FALSE;
+                break;
             case HostArg::Kind::String: {
                 jstring text = JniEnv::newString(env, args[i].s);
                 if (!text) return false;
@@ -73,20 +77,22 @@ bool callStatic(char result, const std::string& clsName, const std::string& meth
 
 }  // namespace
 
-bool JniHostCalls::callStaticVoid(const std::string& cls, const std::string& method, const std::string& signature,
-                                  const std::vector<HostArg>& args) {
-    return callStatic('V', cls, method, signature, args, [](JNIEnv* env, jclass c, jmethodID m, const jvalue* v) {
-        env->CallStaticVoidMethodA(c, m, v);
-    });
+bool JniHostCalls::callStaticVoid(const std::string& cls, const std::string& method,
+                                  const std::string& signature, const std::vector<HostArg>& args) {
+    return callStatic(
+        'V', cls, method, signature, args,
+        [](JNIEnv* env, jclass c, jmethodID m, const jvalue* v) { env->CallStaticVoidMethodA(c, m, v); });
 }
 
-bool JniHostCalls::callStaticBool(const std::string& cls, const std::string& method, const std::string& signature,
-                                  const std::vector<HostArg>& args, bool& found) {
+bool JniHostCalls::callStaticBool(const std::string& cls, const std::string& method,
+                                  const std::string& signature, const std::vector<HostArg>& args,
+                                  bool& found) {
     bool answer = false;
-    found = callStatic('Z', cls, method, signature, args, [&](JNIEnv* env, jclass c, jmethodID m, const jvalue* v) {
-        jboolean value = env->CallStaticBooleanMethodA(c, m, v);
-        answer = !env->ExceptionCheck() && value == JNI_TRUE;
-    });
+    found = callStatic('Z', cls, method, signature, args,
+                       [&](JNIEnv* env, jclass c, jmethodID m, const jvalue* v) {
+                           jboolean value = env->CallStaticBooleanMethodA(c, m, v);
+                           answer = !env->ExceptionCheck() && value == JNI_TRUE;
+                       });
     return answer;
 }
 
@@ -94,12 +100,13 @@ std::string JniHostCalls::callStaticString(const std::string& cls, const std::st
                                            const std::string& signature, const std::vector<HostArg>& args,
                                            bool& found) {
     std::string answer;
-    found = callStatic('S', cls, method, signature, args, [&](JNIEnv* env, jclass c, jmethodID m, const jvalue* v) {
-        auto text = static_cast<jstring>(env->CallStaticObjectMethodA(c, m, v));
-        if (env->ExceptionCheck()) return;
-        answer = JniEnv::toUtf8(env, text);
-        if (text) env->DeleteLocalRef(text);
-    });
+    found = callStatic('S', cls, method, signature, args,
+                       [&](JNIEnv* env, jclass c, jmethodID m, const jvalue* v) {
+                           auto text = static_cast<jstring>(env->CallStaticObjectMethodA(c, m, v));
+                           if (env->ExceptionCheck()) return;
+                           answer = JniEnv::toUtf8(env, text);
+                           if (text) env->DeleteLocalRef(text);
+                       });
     return answer;
 }
 

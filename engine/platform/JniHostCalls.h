@@ -15,8 +15,9 @@ public:
                         const std::vector<HostArg>& args) override;
     bool callStaticBool(const std::string& cls, const std::string& method, const std::string& signature,
                         const std::vector<HostArg>& args, bool& found) override;
-    std::string callStaticString(const std::string& cls, const std::string& method, const std::string& signature,
-                                 const std::vector<HostArg>& args, bool& found) override;
+    std::string callStaticString(const std::string& cls, const std::string& method,
+                                 const std::string& signature, const std::vector<HostArg>& args,
+                                 bool& found) override;
 };
 
 }  // namespace eng

@@ -11,6 +11,21 @@ namespace {
 // Bytes smuggled through JSON as lone low surrogates, the way raw file names are kept in UTF-16.
 constexpr char32_t kRawByteBase = 0xDC00;
 
+// Two-character escapes: the letter after the backslash and the character it stands for.
+struct ShortEscape {
+    char letter, value;
+};
+constexpr ShortEscape kShortEscapes[] = {{'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
+                                         {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'}};
+
+template <typename Match>
+const ShortEscape* findEscape(Match match) {
+    for (const ShortEscape& escape : kShortEscapes) {
+        if (match(escape)) return &escape;
+    }
+    return nullptr;
+}
+
 void appendUnicodeEscape(std::string& out, unsigned unit) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\u%04x", unit);
@@ -108,17 +123,11 @@ private:
     bool escape(std::string& out) {
         if (pos_ >= text_.size()) return false;
         char c = text_[pos_++];
-        switch (c) {
-            case '"': out += '"'; return true;
-            case '\\': out += '\\'; return true;
-            case '/': out += '/'; return true;
-            case 'b': out += '\b'; return true;
-            case 'f': out += '\f'; return true;
-            case 'n': out += '\n'; return true;
-            case 'r': out += '\r'; return true;
-            case 't': out += '\t'; return true;
-            case 'u': break;
-            default: return false;
+        if (c != 'u') {
+            const ShortEscape* shortEscape = findEscape([c](const ShortEscape& e) { return e.letter == c; });
+            if (!shortEscape) return false;
+            out += shortEscape->value;
+            return true;
         }
         unsigned unit = 0;
         if (!hex4(unit)) return false;
@@ -181,20 +190,17 @@ std::string quote(const std::string& text, BadBytes bad) {
             }
             continue;
         }
-        switch (cp) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (cp < 0x20) {
-                    appendUnicodeEscape(out, static_cast<unsigned>(cp));
-                } else {
-                    out.append(text, start, pos - start);
-                }
+        // A slash may stay as it is; every other short escape is required.
+        const ShortEscape* escape = cp == '/' ? nullptr : findEscape([cp](const ShortEscape& e) {
+            return static_cast<char32_t>(e.value) == cp;
+        });
+        if (escape) {
+            out += '\\';
+            out += escape->letter;
+        } else if (cp < 0x20) {
+            appendUnicodeEscape(out, static_cast<unsigned>(cp));
+        } else {
+            out.append(text, start, pos - start);
         }
     }
     out += '"';

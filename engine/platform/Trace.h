@@ -18,8 +18,8 @@ struct TraceField {
 class Trace {
 public:
     static Trace& instance();
-    // Appends to the file (the host may write its own lines into the same file); each line goes
-    // out in one write, so lines of different writers never mix.
+    // Starts the file afresh. Each line goes out in one appending write, so a line is never split
+    // and a reader sees it whole as soon as it is there.
     bool open(const std::string& path);
     void close();
     bool enabled() const;

@@ -29,7 +29,8 @@ void UserDefault::ensureLoaded() {
     loaded_ = true;
     std::string text;
     // An unreadable or damaged file must not stop the game: it reads as no settings at all.
-    if (!FileUtils::instance().getContents(filePath(), text) || !json::parseObject(text, values_)) values_.clear();
+    if (!FileUtils::instance().getContents(filePath(), text) || !json::parseObject(text, values_))
+        values_.clear();
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& fallback) {
@@ -64,9 +65,13 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
     values_[key] = value;
 }
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) { setStringForKey(key, std::to_string(value)); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    setStringForKey(key, std::to_string(value));
+}
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { setStringForKey(key, value ? kTrue : kFalse); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    setStringForKey(key, value ? kTrue : kFalse);
+}
 
 bool UserDefault::flush() {
     ensureLoaded();
@@ -74,7 +79,8 @@ bool UserDefault::flush() {
     const char* separator = "\n";
     for (const auto& [key, value] : values_) {
         text += separator;
-        text += "  " + json::quote(key, json::BadBytes::Keep) + ": " + json::quote(value, json::BadBytes::Keep);
+        text +=
+            "  " + json::quote(key, json::BadBytes::Keep) + ": " + json::quote(value, json::BadBytes::Keep);
         separator = ",\n";
     }
     text += "\n}\n";

@@ -21,8 +21,8 @@ bool next(const std::string& text, std::size_t& pos, char32_t& codePoint) {
         std::size_t length;
         char32_t minimum;
     };
-    static constexpr Form kForms[] = {{0xE0, 0xC0, 0x1F, 2, 0x80}, {0xF0, 0xE0, 0x0F, 3, 0x800},
-                                      {0xF8, 0xF0, 0x07, 4, 0x10000}};
+    static constexpr Form kForms[] = {
+        {0xE0, 0xC0, 0x1F, 2, 0x80}, {0xF0, 0xE0, 0x0F, 3, 0x800}, {0xF8, 0xF0, 0x07, 4, 0x10000}};
     std::size_t length = 0;
     char32_t value = 0, minimum = 0;
     for (const Form& form : kForms) {
@@ -96,7 +96,8 @@ std::string fromUtf16(const char16_t* units, std::size_t count) {
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         char32_t unit = units[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
             unit = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {

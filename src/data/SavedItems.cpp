@@ -38,11 +38,9 @@ const Item kItems[kItemCount] = {
 };
 
 constexpr File kFiles[kFileCount] = {
-    {"bBaseData.json", DATA_PERSONALINFO, 4, ValueType::Bool},
-    {"bClassicData.json", DATA_FOOD, 6, ValueType::Bool},
-    {"iRareData.json", DATA_MULTIWIN, 5, ValueType::Int},
-    {"iOftenData.json", DATA_FOODSCORE, 9, ValueType::Int},
-    {"uintData.json", DATA_HINTDAYTIME, 2, ValueType::UInt},
+    {"bBaseData.json", DATA_PERSONALINFO, 4}, {"bClassicData.json", DATA_FOOD, 6},
+    {"iRareData.json", DATA_MULTIWIN, 5},     {"iOftenData.json", DATA_FOODSCORE, 9},
+    {"uintData.json", DATA_HINTDAYTIME, 2},
 };
 
 }  // namespace

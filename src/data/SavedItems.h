@@ -16,13 +16,10 @@ struct Item {
     long long defaultValue;  // 0 or 1 for flags
 };
 
-enum class ValueType { Bool, Int, UInt };
-
 struct File {
     const char* name;
     int firstItem;
-    int itemCount;
-    ValueType type;
+    int itemCount;  // the value type of its members is that of its items' fields
 };
 
 constexpr int kItemCount = 26;

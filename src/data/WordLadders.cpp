@@ -13,9 +13,8 @@ constexpr bool kLetter = false;
 
 // Indexed by difficulty - 1.
 constexpr Row kClassic[] = {
-    {kFixed, 8, true},    {kFixed, 8, false},  {kFixed, 7, true},   {kFixed, 6, false},
-    {kLetter, 7, true},   {kLetter, 6, true},  {kLetter, 5, false}, {kLetter, 4, true},
-    {kLetter, 2, true},   {kLetter, 0, false},
+    {kFixed, 8, true},  {kFixed, 8, false},  {kFixed, 7, true},  {kFixed, 6, false}, {kLetter, 7, true},
+    {kLetter, 6, true}, {kLetter, 5, false}, {kLetter, 4, true}, {kLetter, 2, true}, {kLetter, 0, false},
 };
 
 struct SurvivalRow {
@@ -23,10 +22,9 @@ struct SurvivalRow {
     Row row;
 };
 constexpr SurvivalRow kSurvival[] = {
-    {0, {kFixed, 8, true}},    {4, {kFixed, 8, false}},   {6, {kFixed, 7, true}},
-    {8, {kFixed, 7, false}},   {10, {kFixed, 8, true}},   {13, {kFixed, 7, true}},
-    {16, {kFixed, 7, false}},  {19, {kLetter, 8, true}},  {22, {kLetter, 6, true}},
-    {25, {kLetter, 6, false}}, {28, {kLetter, 4, true}},  {31, {kLetter, 2, true}},
+    {0, {kFixed, 8, true}},    {4, {kFixed, 8, false}},   {6, {kFixed, 7, true}},   {8, {kFixed, 7, false}},
+    {10, {kFixed, 8, true}},   {13, {kFixed, 7, true}},   {16, {kFixed, 7, false}}, {19, {kLetter, 8, true}},
+    {22, {kLetter, 6, true}},  {25, {kLetter, 6, false}}, {28, {kLetter, 4, true}}, {31, {kLetter, 2, true}},
     {34, {kLetter, 0, false}},
 };
 

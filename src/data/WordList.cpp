@@ -13,8 +13,8 @@ Split splitCount(const std::string& text) {
     std::string number = text.substr(0, comma);
     // strtoll saturates on overflow, so a huge count stays a huge count.
     long long value = std::strtoll(number.c_str(), nullptr, 10);
-    split.count = static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                         std::numeric_limits<int>::max()));
+    split.count = static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (comma != std::string::npos) split.words = text.substr(comma);
     return split;
 }

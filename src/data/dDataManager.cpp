@@ -27,8 +27,8 @@ bool inFile(_allData item, const char* fileName) {
 }
 
 int clampToInt(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string upToZeroByte(std::string text) {
@@ -42,7 +42,7 @@ std::string upToZeroByte(std::string text) {
 bool readExisting(const std::string& path, std::string& text) {
     eng::FileUtils& files = eng::FileUtils::instance();
     std::string full = files.fullPathForFilename(path);
-    if (full.empty() || !files.isFileExist(full)) return false;
+    if (full.empty()) return false;
     text = upToZeroByte(files.getStringFromFile(full));
     return true;
 }
@@ -50,13 +50,13 @@ bool readExisting(const std::string& path, std::string& text) {
 // A list the game cannot run without is missing.
 void endApplication() { eng::Director::instance().end(); }
 
-Json::Value groupDocument(dDataManager& data, const saved::File& f) {
+Json::Value groupDocument(const dDataManager& data, const saved::File& f) {
     Json::Value root(Json::objectValue);
     for (int n = f.firstItem; n < f.firstItem + f.itemCount; ++n) {
         const saved::Item& it = saved::item(n);
         std::visit(
             [&](auto field) {
-                using T = std::remove_reference_t<decltype(data.*field)>;
+                using T = std::decay_t<decltype(data.*field)>;
                 if constexpr (std::is_same_v<T, bool>) {
                     root[it.key] = Json::Value(data.*field);
                 } else if constexpr (std::is_same_v<T, int>) {
@@ -204,7 +204,7 @@ void dDataManager::writeFileData(std::string file, const char* text) {
 }
 
 int dDataManager::loadTotalScore() {
-    long long sum = static_cast<long long>(foodscore) + animalscore + nationscore + jobscore + sportscore +
-                    fashionscore;
+    long long sum =
+        static_cast<long long>(foodscore) + animalscore + nationscore + jobscore + sportscore + fashionscore;
     return clampToInt(sum);
 }

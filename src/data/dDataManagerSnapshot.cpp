@@ -17,10 +17,8 @@ struct SnapshotMember {
 
 // Versus record and survival bests, saved to the rare file.
 constexpr SnapshotMember kRareMembers[] = {
-    {"multiwin", &dDataManager::multiwin},
-    {"multilose", &dDataManager::multilose},
-    {"survivalfirst", &dDataManager::survivalfirst},
-    {"survivalsecond", &dDataManager::survivalsecond},
+    {"multiwin", &dDataManager::multiwin},           {"multilose", &dDataManager::multilose},
+    {"survivalfirst", &dDataManager::survivalfirst}, {"survivalsecond", &dDataManager::survivalsecond},
     {"survivalthird", &dDataManager::survivalthird},
 };
 // Category scores and the hint stock, saved to the often file.
@@ -37,8 +35,10 @@ bool isLayout(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; 
 
 void dDataManager::saveSnapshot() {
     Json::Value root(Json::objectValue);
-    for (const SnapshotMember& m : kRareMembers) root[m.key] = Json::Value(static_cast<Json::Int>(this->*m.field));
-    for (const SnapshotMember& m : kOftenMembers) root[m.key] = Json::Value(static_cast<Json::Int>(this->*m.field));
+    for (const SnapshotMember& m : kRareMembers)
+        root[m.key] = Json::Value(static_cast<Json::Int>(this->*m.field));
+    for (const SnapshotMember& m : kOftenMembers)
+        root[m.key] = Json::Value(static_cast<Json::Int>(this->*m.field));
     std::string text = jsondoc::styled(root);
     text.erase(std::remove_if(text.begin(), text.end(), isLayout), text.end());
     dNetworkManager::SharedInstance()->stringMessage(HOST_SNAPSHOT_SAVE, text.c_str());
@@ -48,8 +48,10 @@ void dDataManager::loadSnapshot(std::string text) {
     // Text that is no JSON object at all (empty, cut short, garbage) would wipe the progress: ignored.
     Json::Value root;
     if (!jsondoc::parse(text, root) || !root.isObject()) return;
-    for (const SnapshotMember& m : kRareMembers) this->*m.field = jsondoc::toInt(jsondoc::member(root, m.key));
+    for (const SnapshotMember& m : kRareMembers)
+        this->*m.field = jsondoc::toInt(jsondoc::member(root, m.key));
     saveData("iRareData.json");
-    for (const SnapshotMember& m : kOftenMembers) this->*m.field = jsondoc::toInt(jsondoc::member(root, m.key));
+    for (const SnapshotMember& m : kOftenMembers)
+        this->*m.field = jsondoc::toInt(jsondoc::member(root, m.key));
     saveData("iOftenData.json");
 }

@@ -17,7 +17,7 @@ namespace {
 // A list the draw cannot use (too short, every word too long or recent) would otherwise repeat the
 // draw for ever; after this many attempts the previous word stays.
 constexpr int kMaxDrawAttempts = 100;
-constexpr int kFixedListName = '1';
+constexpr char kFixedListName = '1';
 constexpr int kLetterCount = 26;
 // A short letter list is taken with probability (count + 1) / kShortListDice until it has
 // kShortListDice - 1 words.
@@ -26,7 +26,8 @@ constexpr int kShortListDice = 30;
 int nextRandom(int range) { return std::rand() % range; }
 
 void traceWord(const std::string& word, int category) {
-    eng::Trace::instance().event("word", {{"word", eng::Trace::str(word)}, {"category", eng::Trace::num(category)}});
+    eng::Trace::instance().event("word",
+                                 {{"word", eng::Trace::str(word)}, {"category", eng::Trace::num(category)}});
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ dDataManager::DrawOutcome dDataManager::drawOnce(unsigned& lastSeed, bool& seede
     char letter = 0;
     if (row.fixedList) {
         game->fixedListUsed = true;
-        name += static_cast<char>(kFixedListName);
+        name += kFixedListName;
     } else {
         letter = static_cast<char>('a' + nextRandom(kLetterCount));
         name += letter;
@@ -100,7 +101,8 @@ dDataManager::DrawOutcome dDataManager::pickWord(const std::string& words, char 
     game->question = word;
     traceWord(word, game->category);
     if (game->mode == MODE_VERSUS) {
-        dNetworkManager::SharedInstance()->JniMessage(HOST_VS_WORD, static_cast<unsigned char>(letter), index);
+        dNetworkManager::SharedInstance()->JniMessage(HOST_VS_WORD, static_cast<unsigned char>(letter),
+                                                      index);
     } else {
         saveOftenData(DATA_ADMOBCOUNT, 1);
     }

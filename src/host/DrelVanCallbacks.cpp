@@ -34,7 +34,9 @@ void DrelVanCallbacks::setCountryLang(const std::string& nation, int language) {
     eng::logDebug(kLogTag, "nation, language code end");
 }
 
-void DrelVanCallbacks::doneLoginCode(bool signedIn) { dNetworkManager::SharedInstance()->signedIn = signedIn; }
+void DrelVanCallbacks::doneLoginCode(bool signedIn) {
+    dNetworkManager::SharedInstance()->signedIn = signedIn;
+}
 
 void DrelVanCallbacks::doneAppVersion(const std::string& code, const std::string& name) {
     eng::logDebug(kLogTag, "AppVersion");
@@ -71,4 +73,6 @@ void DrelVanCallbacks::doneGooPlaySendMsg(int kind) {
 
 void DrelVanCallbacks::doneGooPlayAcceptInvite() { dNetworkManager::SharedInstance()->inviteAccepted = true; }
 
-void DrelVanCallbacks::doneLoadSnapshot(const std::string& json) { dDataManager::SharedInstance()->loadSnapshot(json); }
+void DrelVanCallbacks::doneLoadSnapshot(const std::string& json) {
+    dDataManager::SharedInstance()->loadSnapshot(json);
+}

@@ -19,7 +19,8 @@ const std::array<NoticeTable, 16> kNoticeTables = {{
      "ゲームは楽しめましたか？\n気に入ったらレビューをお願いします",
      "Game Centerへのログインが必要です。\niPhoneの設定で\n Game Centerにログインしてください"},
     // Chinese (Taiwan)
-    {"確定要關閉遊戲嗎？", "確定要離開這場遊戲嗎？", "要重新開始嗎？", "喜歡這款遊戲嗎？\n喜歡的話請給我們評價",
+    {"確定要關閉遊戲嗎？", "確定要離開這場遊戲嗎？", "要重新開始嗎？",
+     "喜歡這款遊戲嗎？\n喜歡的話請給我們評價",
      "需要登入 Game Center。\n請在 iPhone 設定中\n 登入 Game Center"},
     // Spanish
     {"¿Seguro que quieres cerrar el juego?", "¿Seguro que quieres abandonar esta partida?", "¿Reiniciar?",
@@ -30,19 +31,21 @@ const std::array<NoticeTable, 16> kNoticeTables = {{
      "Вам понравилась игра?\nЕсли да, пожалуйста, оставьте отзыв",
      "Требуется вход в Game Center.\nВойдите в Game Center\n в настройках iPhone"},
     // Portuguese
-    {"Tem certeza de que deseja fechar o jogo?", "Tem certeza de que deseja sair desta partida?", "Reiniciar?",
-     "Gostou do jogo?\nSe gostou, deixe sua avaliação",
+    {"Tem certeza de que deseja fechar o jogo?", "Tem certeza de que deseja sair desta partida?",
+     "Reiniciar?", "Gostou do jogo?\nSe gostou, deixe sua avaliação",
      "É necessário entrar no Game Center.\nEntre no Game Center\n nos ajustes do iPhone"},
     // German
-    {"Möchtest du das Spiel wirklich beenden?", "Möchtest du diese Partie wirklich verlassen?", "Neu starten?",
-     "Hat dir das Spiel gefallen?\nDann schreib bitte eine Bewertung",
-     "Anmeldung beim Game Center erforderlich.\nMelde dich in den iPhone-Einstellungen\n beim Game Center an"},
+    {"Möchtest du das Spiel wirklich beenden?", "Möchtest du diese Partie wirklich verlassen?",
+     "Neu starten?", "Hat dir das Spiel gefallen?\nDann schreib bitte eine Bewertung",
+     "Anmeldung beim Game Center erforderlich.\nMelde dich in den iPhone-Einstellungen\n beim Game Center "
+     "an"},
     // French
     {"Voulez-vous vraiment fermer le jeu ?", "Voulez-vous vraiment quitter cette partie ?", "Recommencer ?",
      "Le jeu vous a plu ?\nSi oui, laissez-nous un avis",
      "Connexion au Game Center requise.\nConnectez-vous au Game Center\n dans les réglages de l'iPhone"},
     // Chinese (China)
-    {"确定要关闭游戏吗？", "确定要离开这局游戏吗？", "要重新开始吗？", "喜欢这款游戏吗？\n喜欢的话请给我们评价",
+    {"确定要关闭游戏吗？", "确定要离开这局游戏吗？", "要重新开始吗？",
+     "喜欢这款游戏吗？\n喜欢的话请给我们评价",
      "需要登录 Game Center。\n请在 iPhone 设置中\n 登录 Game Center"},
     // Italian
     {"Vuoi davvero chiudere il gioco?", "Vuoi davvero abbandonare questa partita?", "Ricominciare?",

@@ -13,7 +13,8 @@ const std::array<const char*, 3> kServiceClasses = {kBridgeClass, "com/tavelin/u
                                                     "com/tavelin/util/MoreManager"};
 
 bool isServiceClass(const std::string& cls) {
-    return std::any_of(kServiceClasses.begin(), kServiceClasses.end(), [&cls](const char* name) { return cls == name; });
+    return std::any_of(kServiceClasses.begin(), kServiceClasses.end(),
+                       [&cls](const char* name) { return cls == name; });
 }
 
 int intArg(const std::vector<eng::HostArg>& args, std::size_t index) {
@@ -52,7 +53,7 @@ bool TracingHostCalls::callStaticBool(const std::string& cls, const std::string&
 }
 
 std::string TracingHostCalls::callStaticString(const std::string& cls, const std::string& method,
-                                               const std::string& signature, const std::vector<eng::HostArg>& args,
-                                               bool& found) {
+                                               const std::string& signature,
+                                               const std::vector<eng::HostArg>& args, bool& found) {
     return inner_.callStaticString(cls, method, signature, args, found);
 }

@@ -57,7 +57,8 @@ void dNetworkManager::JniMessage(int code, int a, int b) {
         if (data->admobcount == INT_MIN) data->saveOftenData(DATA_ADMOBCOUNT, 1);
         data->saveOftenData(DATA_ADMOBCOUNT, -data->admobcount);
     }
-    callHost("doJniMessage", "(III)V", {eng::HostArg::ofInt(code), eng::HostArg::ofInt(a), eng::HostArg::ofInt(b)});
+    callHost("doJniMessage", "(III)V",
+             {eng::HostArg::ofInt(code), eng::HostArg::ofInt(a), eng::HostArg::ofInt(b)});
 }
 
 void dNetworkManager::stringMessage(int code, const char* message) {

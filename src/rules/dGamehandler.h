@@ -37,8 +37,8 @@ struct CategoryLevel {
     static constexpr int kSlots = 3;
     enum Slot : uint8_t { SLOT_EMPTY = 0, SLOT_WIN = 1, SLOT_LOSS = 2 };
 
-    int8_t level = 1;    // 1..10
-    int8_t easing = 0;   // 0..2
+    int8_t level = 1;                                                // 1..10
+    int8_t easing = 0;                                               // 0..2
     uint8_t results[kSlots] = {SLOT_EMPTY, SLOT_EMPTY, SLOT_EMPTY};  // filled from the first slot on
 };
 static_assert(sizeof(CategoryLevel) == 5, "the difficulty record is five bytes");

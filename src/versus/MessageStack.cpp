@@ -3,7 +3,9 @@
 
 MessageStack* MessageStack::createWithStack(int kind) { return createWithStack(kind, 0, 0, 0, 0); }
 
-MessageStack* MessageStack::createWithStack(int kind, int value1) { return createWithStack(kind, value1, 0, 0, 0); }
+MessageStack* MessageStack::createWithStack(int kind, int value1) {
+    return createWithStack(kind, value1, 0, 0, 0);
+}
 
 MessageStack* MessageStack::createWithStack(int kind, int value1, int value2) {
     return createWithStack(kind, value1, value2, 0, 0);

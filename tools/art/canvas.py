@@ -113,7 +113,7 @@ def fit_size(ctx, text, size, max_w, family=pal.FONT, bold=True):
 
 
 def text(ctx, s, cx, cy, size, fill=pal.WHITE, outline=pal.NAVY, outline_w=None, max_w=None,
-         family=pal.FONT, bold=True, align="center", shadow=False):
+         family=pal.FONT, bold=True, align="center"):
     """Draws `s` with its ink box centred vertically on cy; align says where cx is."""
     if max_w is not None:
         size = fit_size(ctx, s, size, max_w, family, bold)
@@ -128,13 +128,6 @@ def text(ctx, s, cx, cy, size, fill=pal.WHITE, outline=pal.NAVY, outline_w=None,
     y = cy - ext.y_bearing - ext.height / 2
     if outline_w is None:
         outline_w = max(2.0, size * 0.16)
-    if shadow:
-        ctx.move_to(x, y + size * 0.07)
-        ctx.text_path(s)
-        ctx.set_source_rgba(0, 0, 0, 0.18)
-        ctx.set_line_width(outline_w * 2)
-        ctx.stroke_preserve()
-        ctx.fill()
     ctx.move_to(x, y)
     ctx.text_path(s)
     if outline is not None and outline_w > 0:

@@ -6,6 +6,8 @@ are given in, so each tie point sits on the outline of the limb it holds.
 
 import math
 
+import cairo
+
 import canvas as cv
 import palette as pal
 
@@ -360,7 +362,6 @@ def frame(girl, stage):
 
 def shadow():
     s, ctx = cv.surface(112, 28)
-    import cairo
     g = cairo.RadialGradient(0, 0, 0, 0, 0, 1)
     g.add_color_stop_rgba(0, *pal.NAVY, 0.45)
     g.add_color_stop_rgba(0.7, *pal.NAVY, 0.25)

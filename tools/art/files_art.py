@@ -3,6 +3,7 @@
 import math
 
 import canvas as cv
+import figure
 import icons
 import palette as pal
 import sheet_title
@@ -61,11 +62,18 @@ def agree_board():
     cv.panel(ctx, 14, 10, w - 28, 690, 28, edge_w=4)
     cv.text(ctx, "Tick both boxes, then press AGREE to start.", w / 2, 470, 16,
             fill=pal.NAVY_SOFT, outline=None, bold=False, max_w=w - 80)
+    ctx.set_source_surface(figure.shadow(), w / 2 - 56, 668)
+    ctx.paint()
+    ctx.save()
+    ctx.translate(w / 2 - figure.W * 0.7 / 2, 520)
+    ctx.scale(0.7, 0.7)
+    figure.draw(ctx, False, 0)
+    ctx.restore()
     return s
 
 
 def agree_header():
-    w, h = 420, 250
+    w, h = 420, 220
     s, ctx = cv.surface(w, h)
     cv.panel(ctx, 0, 0, w, h, 22, fill=pal.lighter(pal.BLUE, 0.85), edge=pal.BLUE, shade=False)
     cv.text(ctx, "WELCOME!", w / 2, 48, 40, fill=pal.ORANGE)

@@ -2,6 +2,8 @@
 
 import math
 
+import cairo
+
 import canvas as cv
 import palette as pal
 
@@ -89,7 +91,7 @@ def bulb(ctx, cx, cy, s, outline=O, glow=True):
     r = s * 0.30
     gy = cy - s * 0.10
     if glow:
-        g = __import__("cairo").RadialGradient(cx, gy, r * 0.5, cx, gy, s * 0.55)
+        g = cairo.RadialGradient(cx, gy, r * 0.5, cx, gy, s * 0.55)
         g.add_color_stop_rgba(0, 1, 0.95, 0.6, 0.9)
         g.add_color_stop_rgba(1, 1, 0.95, 0.6, 0)
         ctx.set_source(g)
@@ -546,7 +548,6 @@ CATEGORY_ICONS = {
 
 def sparkle(ctx, cx, cy, s, colour=(1, 1, 1)):
     """Four-pointed twinkle with a soft glow."""
-    import cairo
     g = cairo.RadialGradient(cx, cy, 0, cx, cy, s * 0.5)
     g.add_color_stop_rgba(0, 1, 1, 0.85, 0.9)
     g.add_color_stop_rgba(1, 1, 1, 0.85, 0)

@@ -19,12 +19,12 @@ def equals():
     s, ctx = cv.surface(30, 26)
     for y in (8, 18):
         cv.rounded_rect(ctx, 4, y - 3, 22, 6, 3)
-        cv.outlined(ctx, pal.WHITE, 2)
+        cv.outlined(ctx, pal.NAVY_SOFT, 2)
     return s
 
 
 def total_box():
-    w, h = 200, 38
+    w, h = 200, 32
     s, ctx = cv.surface(w, h)
     cv.rounded_rect(ctx, 1.5, 1.5, w - 3, h - 3, 17)
     cv.outlined(ctx, pal.PANEL_SHADE, 2, pal.PANEL_EDGE)
@@ -49,7 +49,7 @@ def ribbon(w, h, label, colour):
 
 def frames():
     f = {}
-    f["ResultBox.webp"] = wg.white_panel(464, 160, r=24, edge_w=4)
+    f["ResultBox.webp"] = wg.white_panel(464, 166, r=24, edge_w=4)
     f["ButtonMenu.webp"] = wg.labelled_button(*RESULT_BUTTON, "MENU", pal.BLUE, icons.home)
     f["ButtonNext.webp"] = wg.labelled_button(*RESULT_BUTTON, "NEXT", pal.GREEN, icons.triangle_right,
                                               icon_side="right")

@@ -3,6 +3,7 @@
 import math
 
 import canvas as cv
+import figure
 import icons
 import palette as pal
 import widgets as wg
@@ -97,7 +98,6 @@ def frames():
     f["Bg.webp"] = wg.background()
     f["Back.webp"] = wg.round_button(56, pal.ORANGE, icons.arrow_left, 0.56)
     f["Option.webp"] = wg.round_button(56, pal.BLUE, icons.gear, 0.6)
-    import figure
     f["DrelvanShadow.webp"] = figure.shadow()
     f["Title.webp"] = title(False)
     f["TitleK.webp"] = title(True)

@@ -176,7 +176,7 @@ def digit(ch, w, h, fill=pal.WHITE, outline=pal.NAVY, ink_h=None, squeeze=0.82):
     size = 100 * ink_h / ext.height
     cv.set_font(ctx, size)
     ext = ctx.text_extents(ch)
-    ow = max(1.6, size * 0.085)
+    ow = max(1.8, size * 0.11)
     ctx.save()
     ctx.translate(w / 2, h / 2)
     ctx.scale(squeeze, 1.0)

@@ -31,23 +31,25 @@ EASY_MAX_SIZE = 35
 
 
 class Category:
-    __slots__ = ("folder", "curation", "roots", "lexfiles", "kinds", "max_size", "proper")
+    """Where a folder's words come from: WordNet roots and kinds, the SCOWL size limit."""
 
-    def __init__(self, folder, roots, lexfiles, kinds=COMMON_KINDS, max_size=35, proper=False):
+    __slots__ = ("folder", "curation", "roots", "lexfiles", "max_size", "proper")
+
+    def __init__(self, folder, roots, lexfiles, max_size=35, proper=False):
         self.folder = folder
         self.curation = folder.lower() + ".txt"
         self.roots = roots
         self.lexfiles = lexfiles
-        self.kinds = kinds
         self.max_size = max_size
         self.proper = proper
 
 
-# Roots are (lemma, WordNet sense number); everything below a root in the given files is a candidate.
+# Roots are (lemma, WordNet sense number); everything below a root in the given lexicographer files
+# is a candidate. Country names are proper nouns, ranked by SCOWL's lists of names.
 CATEGORIES = (
     Category("Food", (("food", 1), ("food", 2), ("edible_nut", 1)), {LEX_FOOD}),
     Category("Animal", (("animal", 1),), {LEX_ANIMAL}),
-    Category("Contry", (("country", 2), ("state", 1)), None, NAME_KINDS, 50, True),
+    Category("Contry", (("country", 2), ("state", 1)), {LEX_LOCATION}, 50, True),
     Category(
         "Job",
         (
@@ -118,7 +120,7 @@ def raw_words(category, sources):
     found = set()
     for lemma, sense in category.roots:
         for synset in sources.nouns.descendants(sources.nouns.sense(lemma, sense)):
-            if category.lexfiles is not None and synset.lexfile not in category.lexfiles:
+            if synset.lexfile not in category.lexfiles:
                 continue
             for name in synset.lemmas:
                 word = _lemma_word(name, category.proper)
@@ -160,7 +162,12 @@ def _check_curated(path, sections, blocked):
         raise BuildError("%s: both added and dropped: %s" % (path, " ".join(sorted(both))))
 
 
+def _rarer_than_easy(word, category, sources):
+    return not category.proper and easiness(word, category, sources)[0] > EASY_MAX_SIZE
+
+
 def select_words(category, sources, blocked):
+    """The category's words and fixed list: the source words with the curation applied."""
     path = os.path.join(curation.CURATION_DIR, category.curation)
     sections = curation.read_sections(path)
     _check_curated(path, sections, blocked)
@@ -182,9 +189,6 @@ def select_words(category, sources, blocked):
     lists.fixed = sorted(easy)
     return lists
 
-
-def _rarer_than_easy(word, category, sources):
-    return not category.proper and easiness(word, category, sources)[0] > EASY_MAX_SIZE
 
 
 def _fill_letter_list(letter, index, hard, easy_hardest_first):

@@ -120,6 +120,7 @@ def check_folder(path, folder, proper_nouns, blocked):
     if not os.path.isdir(path):
         return counts, ["%s/: missing folder" % folder.name]
     lists = {}
+    flagged = {}
     for name in sorted(os.listdir(path)):
         if name not in rules.LIST_NAMES:
             problems.append("%s/%s: unexpected file (lists are named %s and a..z)"
@@ -135,15 +136,17 @@ def check_folder(path, folder, proper_nouns, blocked):
         found += check_words(words)
         for word in words:
             if word in blocked:
-                found.append("%r is a blocked word" % word)
+                flagged.setdefault((word, "a blocked word"), []).append(name)
             elif folder.name != rules.PROPER_NOUN_FOLDER and word in proper_nouns:
-                found.append("%r is a proper noun" % word)
+                flagged.setdefault((word, "a proper noun"), []).append(name)
         minimum = rules.MIN_FIXED_LIST if name == rules.FIXED_LIST else rules.MIN_LETTER_LIST
         if len(words) < minimum:
             found.append("%d words, at least %d needed" % (len(words), minimum))
         problems += ["%s: %s" % (where, problem) for problem in found]
         counts[name] = len(words)
         lists[name] = words
+    for (word, kind), names in sorted(flagged.items()):
+        problems.append("%s/%s: %r is %s" % (folder.name, ",".join(names), word, kind))
     fixed = set(lists.get(rules.FIXED_LIST, ()))
     for word in sorted(w for w in fixed if len(w) > rules.EASY_MAX_LENGTH):
         problems.append("%s/%s: %r is too long for the easy list (at most %d letters)"

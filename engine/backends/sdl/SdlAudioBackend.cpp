@@ -19,7 +19,9 @@ constexpr int kChunkFrames = 1024;
 constexpr int kMixChannels = 16;
 constexpr int kAllChannels = -1;
 
-int mixerVolume(float level) { return static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixerVolume(float level) {
+    return static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 Uint8 panLevel(float level) { return static_cast<Uint8>(std::lround(std::clamp(level, 0.0f, 1.0f) * 255)); }
 
@@ -80,7 +82,8 @@ void SdlAudioBackend::applyChannelVolume(int channel) {
     Mix_Volume(channel, mixerVolume(effectsVolume_ * channelGain_[static_cast<std::size_t>(channel)]));
 }
 
-unsigned SdlAudioBackend::playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) {
+unsigned SdlAudioBackend::playEffect(const std::string& fullPath, bool loop, float pitch, float pan,
+                                     float gain) {
     if (!openDevice()) return fallback_.playEffect(fullPath, loop, pitch, pan, gain);
     Mix_Chunk* chunk = chunkFor(fullPath);
     if (!chunk) return 0;
@@ -99,7 +102,8 @@ void SdlAudioBackend::setEffectsVolume(float volume) {
     effectsVolume_ = volume;
     fallback_.setEffectsVolume(volume);
     if (state_ != State::Open) return;
-    for (std::size_t channel = 0; channel < channelGain_.size(); ++channel) applyChannelVolume(static_cast<int>(channel));
+    for (std::size_t channel = 0; channel < channelGain_.size(); ++channel)
+        applyChannelVolume(static_cast<int>(channel));
 }
 
 void SdlAudioBackend::setMusicVolume(float volume) {

@@ -31,14 +31,19 @@ std::string fromBytes(JNIEnv* env, jbyteArray array) {
 
 }  // namespace
 
-#define PROBE(result, name) extern "C" JNIEXPORT result JNICALL Java_com_tavelin_drelvan_jvmtest_TestProbe_##name
+#define PROBE(result, name) \
+    extern "C" JNIEXPORT result JNICALL Java_com_tavelin_drelvan_jvmtest_TestProbe_##name
 
 PROBE(jbyteArray, nation)(JNIEnv* env, jclass) { return toBytes(env, bridge()->nationText()); }
-PROBE(jbyteArray, opponentNation)(JNIEnv* env, jclass) { return toBytes(env, bridge()->opponentNationText()); }
+PROBE(jbyteArray, opponentNation)(JNIEnv* env, jclass) {
+    return toBytes(env, bridge()->opponentNationText());
+}
 PROBE(jbyteArray, opponentName)(JNIEnv* env, jclass) { return toBytes(env, bridge()->opponentNameText()); }
 PROBE(jbyteArray, versionCode)(JNIEnv* env, jclass) { return toBytes(env, bridge()->versionCodeText()); }
 PROBE(jbyteArray, versionName)(JNIEnv* env, jclass) { return toBytes(env, bridge()->versionNameText()); }
-PROBE(jbyteArray, notice)(JNIEnv* env, jclass, jint index) { return toBytes(env, bridge()->getNotice(index)); }
+PROBE(jbyteArray, notice)(JNIEnv* env, jclass, jint index) {
+    return toBytes(env, bridge()->getNotice(index));
+}
 PROBE(jint, noticeCount)(JNIEnv*, jclass) { return static_cast<jint>(bridge()->notices.size()); }
 PROBE(jint, noticeFontSize)(JNIEnv*, jclass) { return bridge()->noticeFontSize; }
 PROBE(jint, languageCode)(JNIEnv*, jclass) { return bridge()->languageCode; }
@@ -70,7 +75,9 @@ PROBE(void, consentRequest)(JNIEnv*, jclass) { dNetworkManager::ump_consentReque
 PROBE(jboolean, consentProcessEnd)(JNIEnv*, jclass) {
     return dNetworkManager::ump_getConsentProcessEnd() ? JNI_TRUE : JNI_FALSE;
 }
-PROBE(jboolean, consentOn)(JNIEnv*, jclass) { return dNetworkManager::ump_getConsentOn() ? JNI_TRUE : JNI_FALSE; }
+PROBE(jboolean, consentOn)(JNIEnv*, jclass) {
+    return dNetworkManager::ump_getConsentOn() ? JNI_TRUE : JNI_FALSE;
+}
 PROBE(void, showPrivacyOptions)(JNIEnv*, jclass) { dNetworkManager::ump_showPrivacyOptions(); }
 PROBE(void, plusBtnVisible)(JNIEnv*, jclass, jboolean first, jboolean second) {
     dNetworkManager::plusBtn_visible(first == JNI_TRUE, second == JNI_TRUE);

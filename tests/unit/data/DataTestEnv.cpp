@@ -131,4 +131,6 @@ void DataTestEnv::writeFile(const std::string& path, const std::string& text) {
     out << text;
 }
 
-std::string DataTestEnv::fixture(const std::string& relative) { return std::string(DRELVAN_FIXTURES) + "/data/" + relative; }
+std::string DataTestEnv::fixture(const std::string& relative) {
+    return std::string(DRELVAN_FIXTURES) + "/data/" + relative;
+}

@@ -131,7 +131,8 @@ TEST_F(SavedData, SurvivalResultsKeepTheBestThree) {
         int first, second, third;
     };
     const Case cases[] = {
-        {9, 10, 9, 8}, {8, 10, 8, 8}, {2, 10, 8, 3}, {11, 11, 10, 8}, {10, 10, 10, 8}, {3, 10, 8, 3}, {4, 10, 8, 4},
+        {9, 10, 9, 8},   {8, 10, 8, 8}, {2, 10, 8, 3}, {11, 11, 10, 8},
+        {10, 10, 10, 8}, {3, 10, 8, 3}, {4, 10, 8, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
@@ -277,6 +278,7 @@ TEST_F(SavedData, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the record keeps the new value";
     EXPECT_EQ(readSaved("iOftenData.json"), before);
     for (const auto& entry : std::filesystem::directory_iterator(writable)) {
-        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "no temporary file left";
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+            << "no temporary file left";
     }
 }

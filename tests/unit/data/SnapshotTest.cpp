@@ -13,10 +13,17 @@ struct Member {
     int D::*field;
 };
 const Member kMembers[] = {
-    {"animalscore", &D::animalscore},     {"fashionscore", &D::fashionscore}, {"foodscore", &D::foodscore},
-    {"hintcount", &D::hintcount},         {"jobscore", &D::jobscore},         {"multilose", &D::multilose},
-    {"multiwin", &D::multiwin},           {"nationscore", &D::nationscore},   {"sportscore", &D::sportscore},
-    {"survivalfirst", &D::survivalfirst}, {"survivalsecond", &D::survivalsecond},
+    {"animalscore", &D::animalscore},
+    {"fashionscore", &D::fashionscore},
+    {"foodscore", &D::foodscore},
+    {"hintcount", &D::hintcount},
+    {"jobscore", &D::jobscore},
+    {"multilose", &D::multilose},
+    {"multiwin", &D::multiwin},
+    {"nationscore", &D::nationscore},
+    {"sportscore", &D::sportscore},
+    {"survivalfirst", &D::survivalfirst},
+    {"survivalsecond", &D::survivalsecond},
     {"survivalthird", &D::survivalthird},
 };
 
@@ -133,8 +140,9 @@ TEST_F(Snapshot, TextThatIsNoJsonObjectKeepsTheSavedProgress) {
     std::string often = readSaved("iOftenData.json");
     std::size_t savesBefore = traced("save").size();
 
-    const std::vector<std::string> texts = {"", "   ", "{\"multiwin\":3,\"foodscore\":", "garbage", "[1,2,3]",
-                                            "42", "null", "\"text\"", std::string(5000, '[')};
+    const std::vector<std::string> texts = {"",        "   ",      "{\"multiwin\":3,\"foodscore\":",
+                                            "garbage", "[1,2,3]",  "42",
+                                            "null",    "\"text\"", std::string(5000, '[')};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 40));
         data->loadSnapshot(text);

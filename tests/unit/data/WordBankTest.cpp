@@ -67,9 +67,9 @@ TEST_F(WordBank, ClassicLadderChoosesListAndRevealByDifficulty) {
         bool frequentFirst;
     };
     const Case cases[] = {
-        {1, 0, true, 8, true},   {2, 0, true, 8, false},  {3, 0, true, 7, true},   {4, 0, true, 6, false},
-        {5, 0, false, 7, true},  {6, 0, false, 6, true},  {7, 0, false, 5, false}, {8, 0, false, 4, true},
-        {9, 0, false, 2, true},  {10, 0, false, 0, false}, {3, 2, true, 8, true},  {1, 2, true, 8, true},
+        {1, 0, true, 8, true},    {2, 0, true, 8, false},   {3, 0, true, 7, true},   {4, 0, true, 6, false},
+        {5, 0, false, 7, true},   {6, 0, false, 6, true},   {7, 0, false, 5, false}, {8, 0, false, 4, true},
+        {9, 0, false, 2, true},   {10, 0, false, 0, false}, {3, 2, true, 8, true},   {1, 2, true, 8, true},
         {12, 0, false, 0, false}, {7, 1, false, 6, true},
     };
     for (const Case& c : cases) {
@@ -250,8 +250,8 @@ TEST_F(WordBank, HostileListsNeverCrashAndGiveOnlyUsableWords) {
         std::set<std::string> allowed;  // the word afterwards: one of these, or the previous word
     };
     const Case cases[] = {
-        {CATEGORY_FOOD, {"kiwi"}},   {CATEGORY_ANIMAL, {}}, {CATEGORY_COUNTRY, {"brazil"}},
-        {CATEGORY_JOB, {}},          {CATEGORY_SPORTS, {}}, {CATEGORY_FASHION, {}},
+        {CATEGORY_FOOD, {"kiwi"}}, {CATEGORY_ANIMAL, {}}, {CATEGORY_COUNTRY, {"brazil"}},
+        {CATEGORY_JOB, {}},        {CATEGORY_SPORTS, {}}, {CATEGORY_FASHION, {}},
     };
     useLists({"hostile"});
     for (const Case& c : cases) {
@@ -261,20 +261,22 @@ TEST_F(WordBank, HostileListsNeverCrashAndGiveOnlyUsableWords) {
             game()->overlapWords.clear();
             classic(c.category, 1, 0);
             draw();
-            EXPECT_TRUE(game()->question == "before" || c.allowed.count(game()->question)) << game()->question;
+            EXPECT_TRUE(game()->question == "before" || c.allowed.count(game()->question))
+                << game()->question;
         }
     }
 }
 
 TEST_F(WordBank, AHugeListIsReadWhole) {
     std::string root = makeListRoot("huge");
+    // 400000 words of seven letters: "w" and six letters counting the index.
     std::string text = "400000,";
-    for (int i = 0; i < 400000; ++i) text += "w" + std::to_string(1000000 + i).substr(1) + ",";
-    std::string letters = text;
-    for (char& ch : letters) {
-        if (ch >= '0' && ch <= '9') ch = static_cast<char>('a' + (ch - '0'));
+    for (int i = 0; i < 400000; ++i) {
+        std::string word = "w";
+        for (int rest = i, k = 0; k < 6; ++k, rest /= 10) word += static_cast<char>('a' + rest % 10);
+        text += word + ",";
     }
-    writeFile(root + "Food/1", letters);
+    writeFile(root + "Food/1", text);
     classic(CATEGORY_FOOD, 1, 0);
     draw();
     EXPECT_EQ(game()->question.size(), 7u);
@@ -289,7 +291,8 @@ TEST_F(WordBank, AMissingListEndsTheApplicationAndTheDrawStops) {
             dGamehandler::SharedInstance()->category = CATEGORY_FOOD;
             dGamehandler::SharedInstance()->question = "kept";
             dDataManager::SharedInstance()->loadQuestion();
-            bool ok = eng::Director::instance().isEndRequested() && dGamehandler::SharedInstance()->question == "kept";
+            bool ok = eng::Director::instance().isEndRequested() &&
+                      dGamehandler::SharedInstance()->question == "kept";
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -309,7 +312,8 @@ TEST_F(WordBank, SelectQuestionPicksFromTheWordPart) {
 TEST_F(WordBank, VersusDrawSendsMessage60OnceAndChangesNoSavedItem) {
     dDataManager::SharedInstance();
     std::vector<std::string> before;
-    for (const char* name : {"bBaseData.json", "bClassicData.json", "iRareData.json", "iOftenData.json", "uintData.json"})
+    for (const char* name :
+         {"bBaseData.json", "bClassicData.json", "iRareData.json", "iOftenData.json", "uintData.json"})
         before.push_back(readSaved(name));
     std::size_t savesBefore = traced("save").size();
 
@@ -328,7 +332,8 @@ TEST_F(WordBank, VersusDrawSendsMessage60OnceAndChangesNoSavedItem) {
     EXPECT_EQ(data()->admobcount, 0);
     EXPECT_EQ(traced("save").size(), savesBefore);
     int n = 0;
-    for (const char* name : {"bBaseData.json", "bClassicData.json", "iRareData.json", "iOftenData.json", "uintData.json"})
+    for (const char* name :
+         {"bBaseData.json", "bClassicData.json", "iRareData.json", "iOftenData.json", "uintData.json"})
         EXPECT_EQ(readSaved(name), before[n++]) << name;
 }
 

@@ -1,15 +1,20 @@
 // DrelVanCallbacksTest.cpp: each host callback lands in the bridge (or the saved data), within its buffer.
-#include "host/DrelVanCallbacks.h"
-
 #include <string>
 
 #include "HostTestFixture.h"
+#include "host/DrelVanCallbacks.h"
 
 namespace {
 
-void sendName(const std::string& bytes) { DrelVanCallbacks::doneGooPlayOtherName(bytes.data(), bytes.size()); }
-void sendNation(const std::string& bytes) { DrelVanCallbacks::doneGooPlayEnemyNation(bytes.data(), bytes.size()); }
-void sendMessage(const std::string& bytes) { DrelVanCallbacks::doneGooPlayMessage(bytes.data(), bytes.size()); }
+void sendName(const std::string& bytes) {
+    DrelVanCallbacks::doneGooPlayOtherName(bytes.data(), bytes.size());
+}
+void sendNation(const std::string& bytes) {
+    DrelVanCallbacks::doneGooPlayEnemyNation(bytes.data(), bytes.size());
+}
+void sendMessage(const std::string& bytes) {
+    DrelVanCallbacks::doneGooPlayMessage(bytes.data(), bytes.size());
+}
 
 std::string keptMessage() {
     const dNetworkManager* b = dNetworkManager::SharedInstance();
@@ -59,12 +64,9 @@ TEST_F(HostCallbacks, AppVersionKeepsCodeAndName) {
 
 TEST_F(HostCallbacks, OpponentNameIsKeptUpTo255BytesElsePlayer2) {
     const std::pair<std::string, std::string> cases[] = {
-        {"김철수 Ünal", "김철수 Ünal"},
-        {std::string(255, 'n'), std::string(255, 'n')},
-        {std::string(256, 'n'), "player2"},
-        {std::string(10000, 'n'), "player2"},
-        {std::string("ab\0cd", 5), "ab"},
-        {"", ""}};
+        {"김철수 Ünal", "김철수 Ünal"},     {std::string(255, 'n'), std::string(255, 'n')},
+        {std::string(256, 'n'), "player2"}, {std::string(10000, 'n'), "player2"},
+        {std::string("ab\0cd", 5), "ab"},   {"", ""}};
     for (const auto& [bytes, name] : cases) {
         sendName(bytes);
         EXPECT_STREQ(bridge()->opponentNameText(), name.c_str()) << bytes.size() << " bytes";
@@ -74,9 +76,12 @@ TEST_F(HostCallbacks, OpponentNameIsKeptUpTo255BytesElsePlayer2) {
 }
 
 TEST_F(HostCallbacks, OpponentNationIsCutToItsTwoByteBuffer) {
-    const std::pair<std::string, const char*> cases[] = {
-        {"KR", "KR"}, {"", "none"}, {"KRXYZ", "KR"}, {"K", "K"}, {std::string("K\0X", 3), "K"},
-        {std::string(1 << 20, 'Z'), "ZZ"}};
+    const std::pair<std::string, const char*> cases[] = {{"KR", "KR"},
+                                                         {"", "none"},
+                                                         {"KRXYZ", "KR"},
+                                                         {"K", "K"},
+                                                         {std::string("K\0X", 3), "K"},
+                                                         {std::string(1 << 20, 'Z'), "ZZ"}};
     for (const auto& [bytes, nation] : cases) {
         sendNation(bytes);
         EXPECT_STREQ(bridge()->opponentNationText(), nation) << bytes.size() << " bytes";
@@ -86,7 +91,8 @@ TEST_F(HostCallbacks, OpponentNationIsCutToItsTwoByteBuffer) {
 TEST_F(HostCallbacks, VersusMessageBytesAreKeptZeroFilledAndCutToTheBuffer) {
     sendMessage(std::string("f\x16\x00q\x11", 5));
     EXPECT_EQ(keptMessage(), std::string("f\x16\x00q\x11", 5));
-    for (std::size_t i = 5; i < bridge()->lastPlayMessage.size(); ++i) EXPECT_EQ(bridge()->lastPlayMessage[i], 0);
+    for (std::size_t i = 5; i < bridge()->lastPlayMessage.size(); ++i)
+        EXPECT_EQ(bridge()->lastPlayMessage[i], 0);
 
     sendMessage(std::string(40, 'h'));
     EXPECT_EQ(keptMessage(), std::string(dNetworkManager::kPlayMessageCapacity, 'h'));
@@ -94,7 +100,8 @@ TEST_F(HostCallbacks, VersusMessageBytesAreKeptZeroFilledAndCutToTheBuffer) {
 
     sendMessage("a");
     EXPECT_EQ(keptMessage(), "a");
-    EXPECT_EQ(bridge()->lastPlayMessage[1], 0) << "a short message must not keep bytes of the longer one before";
+    EXPECT_EQ(bridge()->lastPlayMessage[1], 0)
+        << "a short message must not keep bytes of the longer one before";
 
     sendMessage("");
     EXPECT_EQ(bridge()->lastPlayMessageLength, 0u);

@@ -1,12 +1,11 @@
 // TracingHostCallsTest.cpp: the trace lines for host calls, in the fixed shape black-box tests read.
-#include "host/TracingHostCalls.h"
-
 #include <climits>
 #include <fstream>
 
 #include "HostTestFixture.h"
 #include "engine/platform/Trace.h"
 #include "host/HostPump.h"
+#include "host/TracingHostCalls.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // dNetworkManagerTest.cpp: host messages out, reported values in, the versus reset.
-#include "host/dNetworkManager.h"
-
 #include <climits>
 #include <fstream>
 #include <functional>
 
 #include "HostTestFixture.h"
 #include "host/NoticeTexts.h"
+#include "host/dNetworkManager.h"
 
 namespace {
 
@@ -165,8 +164,8 @@ TEST_F(NetworkManager, VoidHostCallsUseTheirSignaturesAndAreSkippedWhenMissing) 
 
 TEST_F(NetworkManager, OwnNationIsLowerCasedCutToTwoBytesOrNone) {
     const std::pair<const char*, const char*> cases[] = {
-        {"KR", "kr"}, {"kR", "kr"}, {"us", "us"}, {"", "none"}, {nullptr, "none"}, {"KOR", "ko"}, {"1A", "1a"},
-        {"\xC3\x89Z", "\xC3\x89"}};
+        {"KR", "kr"},      {"kR", "kr"},  {"us", "us"}, {"", "none"},
+        {nullptr, "none"}, {"KOR", "ko"}, {"1A", "1a"}, {"\xC3\x89Z", "\xC3\x89"}};
     for (const auto& [given, stored] : cases) {
         bridge()->loadNation(given);
         ASSERT_TRUE(bridge()->nation);
@@ -175,7 +174,8 @@ TEST_F(NetworkManager, OwnNationIsLowerCasedCutToTwoBytesOrNone) {
 }
 
 TEST_F(NetworkManager, OpponentNationKeepsItsCaseCutToTwoBytesOrNone) {
-    const std::pair<const char*, const char*> cases[] = {{"KR", "KR"}, {"jp", "jp"}, {"", "none"}, {"KRX", "KR"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"KR", "KR"}, {"jp", "jp"}, {"", "none"}, {"KRX", "KR"}};
     for (const auto& [given, stored] : cases) {
         bridge()->loadEnemyNation(given);
         EXPECT_STREQ(bridge()->opponentNationText(), stored) << given;
@@ -236,7 +236,8 @@ TEST_F(NetworkManager, VersusResetClearsMatchStateAndKeepsWhatTheHostReported) {
     b->ReceiveEnemyName("rival");
     b->ReceiveEnemyScore(4, 5);
     b->loadEnemyNation("JP");
-    b->matchRequested = b->vsDone = b->startPending = b->opponentInRoom = b->roundRunning = b->inviteAccepted = true;
+    b->matchRequested = b->vsDone = b->startPending = b->opponentInRoom = b->roundRunning =
+        b->inviteAccepted = true;
     b->opponentStarts = 0;
     b->wordLetter = 'q';
     b->wordIndex = 17;

@@ -27,7 +27,8 @@ TEST_F(Gamehandler, StartsWithTheInitialState) {
     EXPECT_EQ(g->category, CATEGORY_EVERY);
     EXPECT_TRUE(g->overlapWords.empty());
     EXPECT_TRUE(g->question.empty());
-    EXPECT_FALSE(g->popupOpen || g->noticeOpen || g->fixedListUsed || g->everyCategory || g->revealFrequentFirst);
+    EXPECT_FALSE(g->popupOpen || g->noticeOpen || g->fixedListUsed || g->everyCategory ||
+                 g->revealFrequentFirst);
     EXPECT_EQ(g->revealTenths, 0);
     EXPECT_EQ(g->hearts, 9);
     EXPECT_EQ(g->survivalCount, 0);
@@ -54,9 +55,9 @@ TEST_F(Gamehandler, StartingLevelsComeFromTheSavedScores) {
 
 TEST_F(Gamehandler, StartingLevelStepsAre18PointsThen14) {
     const std::pair<int, int> cases[] = {
-        {INT_MIN, 1}, {0, 1},   {17, 1},  {18, 2},  {35, 2},  {36, 3},   {53, 3},   {54, 4},      {71, 4},
-        {72, 5},      {89, 5},  {90, 6},  {103, 6}, {104, 7}, {117, 7},  {118, 8},  {131, 8},     {132, 9},
-        {145, 9},     {146, 10}, {999, 10}, {INT_MAX, 10},
+        {INT_MIN, 1}, {0, 1},   {17, 1},  {18, 2},   {35, 2},   {36, 3},       {53, 3},  {54, 4},
+        {71, 4},      {72, 5},  {89, 5},  {90, 6},   {103, 6},  {104, 7},      {117, 7}, {118, 8},
+        {131, 8},     {132, 9}, {145, 9}, {146, 10}, {999, 10}, {INT_MAX, 10},
     };
     for (auto [score, level] : cases) EXPECT_EQ(dGamehandler::startingLevel(score), level) << score;
 }
@@ -70,7 +71,13 @@ TEST_F(Gamehandler, ResultSequencesAdaptTheLevel) {
         std::vector<int> expectedSlots;
     };
     const Case cases[] = {
-        {"win, draw, loss, win raises the level", 3, 0, 40, {RESULT_WIN, RESULT_DRAW, RESULT_LOSE, RESULT_WIN}, 4, 0,
+        {"win, draw, loss, win raises the level",
+         3,
+         0,
+         40,
+         {RESULT_WIN, RESULT_DRAW, RESULT_LOSE, RESULT_WIN},
+         4,
+         0,
          {0, 0, 0}},
         {"loss, win, loss eases by one", 3, 0, 40, {RESULT_LOSE, RESULT_WIN, RESULT_LOSE}, 3, 1, {0, 0, 0}},
         {"two wins at level 10 stay at 10", 10, 0, 40, {RESULT_WIN, RESULT_WIN}, 10, 0, {0, 0, 0}},
@@ -92,7 +99,8 @@ TEST_F(Gamehandler, ResultSequencesAdaptTheLevel) {
         for (_gameResult result : c.results) g->tuneCategoryLevel(result);
         EXPECT_EQ(record->level, c.expectedLevel);
         EXPECT_EQ(record->easing, c.expectedEasing);
-        for (int i = 0; i < CategoryLevel::kSlots; ++i) EXPECT_EQ(record->results[i], c.expectedSlots[i]) << i;
+        for (int i = 0; i < CategoryLevel::kSlots; ++i)
+            EXPECT_EQ(record->results[i], c.expectedSlots[i]) << i;
         EXPECT_EQ(g->levelOf(CATEGORY_FOOD)->level, 1) << "other categories untouched";
     }
 }
@@ -153,10 +161,15 @@ TEST_F(Gamehandler, TheRecentWordListKeepsTheLastSeven) {
 
 TEST_F(Gamehandler, NumberStacksGiveTheMostSignificantDigitFirst) {
     const std::pair<int, std::vector<int>> cases[] = {
-        {0, {0}}, {7, {7}}, {305, {3, 0, 5}}, {1000, {1, 0, 0, 0}}, {INT_MAX, {2, 1, 4, 7, 4, 8, 3, 6, 4, 7}},
+        {0, {0}},
+        {7, {7}},
+        {305, {3, 0, 5}},
+        {1000, {1, 0, 0, 0}},
+        {INT_MAX, {2, 1, 4, 7, 4, 8, 3, 6, 4, 7}},
         {-12, {0}},
     };
-    for (const auto& [number, digits] : cases) EXPECT_EQ(popAll(dGamehandler::createNumStack(number)), digits) << number;
+    for (const auto& [number, digits] : cases)
+        EXPECT_EQ(popAll(dGamehandler::createNumStack(number)), digits) << number;
 }
 
 TEST_F(Gamehandler, ContinueResetsOnlyASurvivalRun) {

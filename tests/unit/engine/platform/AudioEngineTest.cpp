@@ -1,12 +1,11 @@
 // AudioEngineTest.cpp: effect names resolve through the search paths, reach the back end with
 // their settings and leave one trace line each.
-#include "engine/platform/AudioEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "TempDir.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Trace.h"
 
@@ -78,7 +77,8 @@ TEST_F(AudioEngineTest, AnEffectAtVolumeZeroStillCountsAsPlayed) {
     EXPECT_EQ(recorder_->played[0].effectsVolume, 0.0f);
     audio().setEffectsVolume(1);
     audio().playEffect("sound_and/button.ogg");
-    EXPECT_EQ(recorder_->played[1].effectsVolume, 1.0f) << "the next effect after turning sound on is audible";
+    EXPECT_EQ(recorder_->played[1].effectsVolume, 1.0f)
+        << "the next effect after turning sound on is audible";
     std::string line = "{\"frame\":0,\"ev\":\"sound\",\"file\":\"sound_and/button.ogg\"}\n";
     EXPECT_EQ(traceText(), line + line);
 }

@@ -1,6 +1,4 @@
 // FileUtilsTest.cpp: asset lookup, the writable directory and atomic replacement.
-#include "engine/platform/FileUtils.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +8,7 @@
 #include <optional>
 
 #include "TempDir.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 namespace {
@@ -55,7 +54,8 @@ TEST_F(FileUtilsTest, FindsAssetsInSearchPathOrder) {
 }
 
 TEST_F(FileUtilsTest, RefusesNamesThatClimbOutOfTheSearchPaths) {
-    for (const char* name : {"../secret.txt", "sound/../../secret.txt", "..", "sound/..", "./../secret.txt"}) {
+    for (const char* name :
+         {"../secret.txt", "sound/../../secret.txt", "..", "sound/..", "./../secret.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(files().fullPathForFilename(name), "");
         EXPECT_EQ(files().getStringFromFile(name), "");
@@ -133,7 +133,8 @@ TEST(FileUtilsWritablePath, IsCreatedOnDemandAndEndsInSlash) {
 
 std::vector<std::string> namesIn(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,7 +1,7 @@
 // HostCallsTest.cpp: the signature rules of the host seam, the recorder and installation.
-#include "engine/platform/HostCalls.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/platform/HostCalls.h"
 
 namespace eng {
 namespace {
@@ -57,11 +57,14 @@ const char kHost[] = "com/example/Host";
 TEST(RecordingHostCalls, RecordsCallsThatReachAMethod) {
     RecordingHostCalls host;
     host.missingVoidMethods = {std::string(kHost) + ".gone"};
-    EXPECT_TRUE(host.callStaticVoid(kHost, "send", "(III)V", {HostArg::ofInt(118), HostArg::ofInt(26), HostArg::ofInt(0)}));
-    EXPECT_TRUE(host.callStaticVoid(kHost, "show", "(ILjava/lang/String;)V", {HostArg::ofInt(71), HostArg::ofString("é\n")}));
+    EXPECT_TRUE(host.callStaticVoid(kHost, "send", "(III)V",
+                                    {HostArg::ofInt(118), HostArg::ofInt(26), HostArg::ofInt(0)}));
+    EXPECT_TRUE(host.callStaticVoid(kHost, "show", "(ILjava/lang/String;)V",
+                                    {HostArg::ofInt(71), HostArg::ofString("é\n")}));
     EXPECT_FALSE(host.callStaticVoid(kHost, "gone", "()V", {}));
     EXPECT_FALSE(host.callStaticVoid(kHost, "send", "(III)V", {HostArg::ofInt(1)})) << "arguments do not fit";
-    EXPECT_FALSE(host.callStaticVoid(kHost, "send", "(III)Z", {HostArg::ofInt(1), HostArg::ofInt(2), HostArg::ofInt(3)}))
+    EXPECT_FALSE(host.callStaticVoid(kHost, "send", "(III)Z",
+                                     {HostArg::ofInt(1), HostArg::ofInt(2), HostArg::ofInt(3)}))
         << "not a void method";
 
     ASSERT_EQ(host.calls.size(), 2u);

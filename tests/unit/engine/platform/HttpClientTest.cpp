@@ -1,7 +1,5 @@
 // HttpClientTest.cpp: GETs against a loopback server the test runs itself; every answer arrives
 // through the engine thread's queue.
-#include "engine/platform/HttpClient.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/MainThreadQueue.h"
+#include "engine/platform/HttpClient.h"
 
 namespace eng {
 namespace {
@@ -30,7 +29,8 @@ std::map<std::string, std::string> cannedAnswers() {
         return head + "\r\n" + body;
     };
     auto redirect = [](const std::string& location) {
-        return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        return "HTTP/1.1 302 Found\r\nLocation: " + location +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     };
     return {
         {"/ok", answer("200 OK", "{\"version\":3}")},
@@ -53,7 +53,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 16) != 0 ||
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 16) != 0 ||
             ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             ADD_FAILURE() << "cannot listen on the loopback interface";
         }
@@ -66,7 +67,9 @@ public:
         for (std::thread& connection : connections_) connection.join();
         ::close(listener_);
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
 private:
     // Waits for the socket while watching the stop flag; false once stopping.
@@ -93,7 +96,8 @@ private:
         }
         std::size_t start = request.find(' ') + 1, end = request.find(' ', start);
         auto it = answers_.find(request.substr(start, end - start));
-        std::string reply = it == answers_.end() ? "HTTP/1.1 500 Unexpected\r\nContent-Length: 0\r\n\r\n" : it->second;
+        std::string reply =
+            it == answers_.end() ? "HTTP/1.1 500 Unexpected\r\nContent-Length: 0\r\n\r\n" : it->second;
         if (reply.empty()) {
             while (waitReadable(client) && ::recv(client, buffer, sizeof buffer, 0) > 0) {
             }
@@ -169,7 +173,8 @@ TEST(HttpClient, AnswersEveryOutcomeOnTheThreadThatDrainsTheQueue) {
         });
     }
     http.waitIdle();
-    for (const Answer& answer : answers) EXPECT_EQ(answer.calls, 0) << "nothing runs before the queue is drained";
+    for (const Answer& answer : answers)
+        EXPECT_EQ(answer.calls, 0) << "nothing runs before the queue is drained";
     MainThreadQueue::instance().drain();
 
     for (std::size_t i = 0; i < cases.size(); ++i) {

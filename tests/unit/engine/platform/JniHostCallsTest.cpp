@@ -1,7 +1,5 @@
 // JniHostCallsTest.cpp: the host seam over real JNI, against a JVM this test starts itself with
 // checked JNI on (it reports JNI misuse such as calls made with an exception pending).
-#include "engine/platform/JniHostCalls.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -17,6 +15,7 @@
 
 #include "TempDir.h"
 #include "engine/platform/JniEnv.h"
+#include "engine/platform/JniHostCalls.h"
 
 namespace eng {
 namespace {
@@ -71,15 +70,16 @@ private:
             problem = "no JDK found (javac on PATH or JAVA_HOME)";
             return;
         }
-        std::string command = "'" + javac + "' -encoding UTF-8 -d '" + classes_.path() + "' '" DRELVAN_FIXTURES
-                              "/platform/probe/HostProbe.java'";
+        std::string command = "'" + javac + "' -encoding UTF-8 -d '" + classes_.path() +
+                              "' '" DRELVAN_FIXTURES "/platform/probe/HostProbe.java'";
         if (std::system(command.c_str()) != 0) {
             problem = "javac failed: " + command;
             return;
         }
         void* jvmLibrary = ::dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
         using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
-        auto create = jvmLibrary ? reinterpret_cast<CreateJavaVM>(::dlsym(jvmLibrary, "JNI_CreateJavaVM")) : nullptr;
+        auto create =
+            jvmLibrary ? reinterpret_cast<CreateJavaVM>(::dlsym(jvmLibrary, "JNI_CreateJavaVM")) : nullptr;
         if (!create) {
             problem = "cannot load " + library;
             return;
@@ -118,7 +118,8 @@ protected:
     }
     bool lastWas(const std::string& expected) {
         bool found = false;
-        bool answer = host_.callStaticBool(kProbe, "lastWas", "(Ljava/lang/String;)Z", {HostArg::ofString(expected)}, found);
+        bool answer = host_.callStaticBool(kProbe, "lastWas", "(Ljava/lang/String;)Z",
+                                           {HostArg::ofString(expected)}, found);
         EXPECT_TRUE(found);
         return answer;
     }
@@ -128,26 +129,35 @@ protected:
 };
 
 TEST_F(JniHostCallsTest, VoidCallsPassArgumentsBySignature) {
-    EXPECT_TRUE(host_.callStaticVoid(kProbe, "ints", "(III)V", {HostArg::ofInt(118), HostArg::ofInt(-26), HostArg::ofInt(0)}));
+    EXPECT_TRUE(host_.callStaticVoid(kProbe, "ints", "(III)V",
+                                     {HostArg::ofInt(118), HostArg::ofInt(-26), HostArg::ofInt(0)}));
     EXPECT_TRUE(lastWas("118,-26,0"));
-    EXPECT_TRUE(host_.callStaticVoid(kProbe, "text", "(ILjava/lang/String;)V", {HostArg::ofInt(71), HostArg::ofString(kSample)}));
+    EXPECT_TRUE(host_.callStaticVoid(kProbe, "text", "(ILjava/lang/String;)V",
+                                     {HostArg::ofInt(71), HostArg::ofString(kSample)}));
     EXPECT_TRUE(lastWas("71:" + kSample));
-    EXPECT_TRUE(host_.callStaticVoid(kProbe, "flags", "(ZZ)V", {HostArg::ofBool(true), HostArg::ofBool(false)}));
+    EXPECT_TRUE(
+        host_.callStaticVoid(kProbe, "flags", "(ZZ)V", {HostArg::ofBool(true), HostArg::ofBool(false)}));
     EXPECT_TRUE(lastWas("true,false"));
 }
 
 TEST_F(JniHostCallsTest, StringsCrossIntactInBothDirections) {
     bool found = false;
-    EXPECT_TRUE(host_.callStaticBool(kProbe, "isSample", "(Ljava/lang/String;)Z", {HostArg::ofString(kSample)}, found));
+    EXPECT_TRUE(host_.callStaticBool(kProbe, "isSample", "(Ljava/lang/String;)Z",
+                                     {HostArg::ofString(kSample)}, found));
     EXPECT_EQ(host_.callStaticString(kProbe, "sample", "()Ljava/lang/String;", {}, found), kSample);
     EXPECT_TRUE(found);
     const std::string samples[] = {"", "plain", kSample};
     for (const std::string& text : samples) {
-        EXPECT_EQ(host_.callStaticString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", {HostArg::ofString(text)}, found), text);
+        EXPECT_EQ(host_.callStaticString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;",
+                                         {HostArg::ofString(text)}, found),
+                  text);
     }
-    EXPECT_EQ(host_.callStaticString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", {HostArg::ofString("bad \xff!")}, found),
+    EXPECT_EQ(host_.callStaticString(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;",
+                                     {HostArg::ofString("bad \xff!")}, found),
               "bad \xef\xbf\xbd!");
-    EXPECT_EQ(host_.callStaticString(kProbe, "loneSurrogate", "()Ljava/lang/String;", {}, found), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(host_.callStaticString(kProbe, "loneSurrogate", "()Ljava/lang/String;", {}, found),
+              "a\xef\xbf\xbd"
+              "b");
     found = false;
     EXPECT_EQ(host_.callStaticString(kProbe, "nothing", "()Ljava/lang/String;", {}, found), "");
     EXPECT_TRUE(found) << "a null answer still comes from an existing method";
@@ -218,7 +228,8 @@ TEST_F(JniHostCallsTest, ByteArraysAndStringsConvertForNatives) {
     JNIEnv* env = JniEnv::current();
     const std::string raw("a\0\xff\x80z", 5);
     jbyteArray array = env->NewByteArray(static_cast<jsize>(raw.size()));
-    env->SetByteArrayRegion(array, 0, static_cast<jsize>(raw.size()), reinterpret_cast<const jbyte*>(raw.data()));
+    env->SetByteArrayRegion(array, 0, static_cast<jsize>(raw.size()),
+                            reinterpret_cast<const jbyte*>(raw.data()));
     EXPECT_EQ(JniEnv::bytes(env, array), raw);
     env->DeleteLocalRef(array);
     EXPECT_EQ(JniEnv::bytes(env, nullptr), "");
@@ -233,7 +244,8 @@ TEST_F(JniHostCallsTest, ByteArraysAndStringsConvertForNatives) {
 TEST_F(JniHostCallsTest, WithoutAVirtualMachineEveryMethodIsMissing) {
     JniEnv::setJavaVM(nullptr);
     bool found = true;
-    EXPECT_FALSE(host_.callStaticVoid(kProbe, "ints", "(III)V", {HostArg::ofInt(1), HostArg::ofInt(2), HostArg::ofInt(3)}));
+    EXPECT_FALSE(host_.callStaticVoid(kProbe, "ints", "(III)V",
+                                      {HostArg::ofInt(1), HostArg::ofInt(2), HostArg::ofInt(3)}));
     EXPECT_FALSE(host_.callStaticBool(kProbe, "yes", "()Z", {}, found));
     EXPECT_FALSE(found);
     JniEnv::setJavaVM(TestJvm::instance().vm);

@@ -1,7 +1,7 @@
 // LogTest.cpp: the debug log's line shape and its switch.
-#include "engine/platform/Log.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/platform/Log.h"
 
 namespace eng {
 namespace {
@@ -14,7 +14,8 @@ TEST(Log, WritesTaggedDebugLinesToStderrUnlessDisabled) {
     setLogEnabled(false);
     logDebug("main", "hidden %d", 2);
     setLogEnabled(true);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "D/main: nation code kr\nD/main: language code 1\nD/main: \n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "D/main: nation code kr\nD/main: language code 1\nD/main: \n");
 }
 
 TEST(Log, KeepsLongMessagesWhole) {

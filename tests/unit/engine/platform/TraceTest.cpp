@@ -1,9 +1,8 @@
 // TraceTest.cpp: trace lines, their JSON escaping and the frame number.
-#include "engine/platform/Trace.h"
-
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "engine/platform/Trace.h"
 
 namespace eng {
 namespace {
@@ -49,25 +48,27 @@ TEST_F(TraceFile, WritesOneFlushedObjectPerLineWithTheFrameNumber) {
     EXPECT_TRUE(trace.enabled());
 
     trace.event("scene", {{"name", Trace::str("MainScene")}});
-    EXPECT_EQ(test::readFile(path), "{\"frame\":0,\"ev\":\"scene\",\"name\":\"MainScene\"}\n") << "flushed at once";
+    EXPECT_EQ(test::readFile(path), "{\"frame\":0,\"ev\":\"scene\",\"name\":\"MainScene\"}\n")
+        << "flushed at once";
 
     trace.setFrameSource(&currentFrame);
     g_frame = 42;
-    trace.event("word", {{"word", Trace::str("apple")}, {"category", Trace::num(100)}, {"ok", Trace::boolean(true)}});
+    trace.event("word",
+                {{"word", Trace::str("apple")}, {"category", Trace::num(100)}, {"ok", Trace::boolean(true)}});
     EXPECT_EQ(test::readFile(path),
               "{\"frame\":0,\"ev\":\"scene\",\"name\":\"MainScene\"}\n"
               "{\"frame\":42,\"ev\":\"word\",\"word\":\"apple\",\"category\":100,\"ok\":true}\n");
 }
 
-TEST_F(TraceFile, AppendsToLinesAnotherWriterLeft) {
-    std::string path = dir_.write("trace.jsonl", "{\"frame\":0,\"ev\":\"host\",\"code\":117,\"a\":0,\"b\":0}\n");
+TEST_F(TraceFile, EachRunStartsAFreshFile) {
+    std::string path =
+        dir_.write("trace.jsonl", "{\"frame\":9,\"ev\":\"scene\",\"name\":\"FromAnEarlierRun\"}\n");
     ASSERT_TRUE(Trace::instance().open(path));
     Trace::instance().event("save", {{"file", Trace::str("iOftenData.json")}});
     Trace::instance().close();
     EXPECT_FALSE(Trace::instance().enabled());
-    EXPECT_EQ(test::readFile(path),
-              "{\"frame\":0,\"ev\":\"host\",\"code\":117,\"a\":0,\"b\":0}\n"
-              "{\"frame\":0,\"ev\":\"save\",\"file\":\"iOftenData.json\"}\n");
+    Trace::instance().event("save", {{"file", Trace::str("after close")}});
+    EXPECT_EQ(test::readFile(path), "{\"frame\":0,\"ev\":\"save\",\"file\":\"iOftenData.json\"}\n");
 }
 
 TEST_F(TraceFile, OpenFailsForAnUnwritablePath) {

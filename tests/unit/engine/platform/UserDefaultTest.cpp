@@ -1,7 +1,5 @@
 // UserDefaultTest.cpp: stored settings round-trip, survive damaged files and writers killed
 // mid-write.
-#include "engine/platform/UserDefault.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +10,7 @@
 
 #include "TempDir.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 
 namespace eng {
 namespace {
@@ -45,7 +44,8 @@ TEST_F(UserDefaultTest, AnyStringSurvivesAFlushAndReload) {
         "\xff\xfe not UTF-8 \xc3 \xed\xa0\x80",
         "\\u0041 stays text",
     };
-    for (std::size_t i = 0; i < std::size(values); ++i) settings().setStringForKey("K" + std::to_string(i), values[i]);
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        settings().setStringForKey("K" + std::to_string(i), values[i]);
     settings().setStringForKey("key \"with\"\nodd chars", "v");
     ASSERT_TRUE(settings().flush());
 
@@ -121,7 +121,8 @@ TEST_F(UserDefaultTest, DamagedFilesReadAsEmptyAndAreReplacedByTheNextFlush) {
 }
 
 TEST_F(UserDefaultTest, AcceptsHandWrittenNumbersAndLiterals) {
-    dir_.write("UserDefault.json", " { \"CDN_CHKDAY\" : 7 , \"ON\": true, \"NAME\": \"\\u00e9\\ud83d\\ude00\" }\n");
+    dir_.write("UserDefault.json",
+               " { \"CDN_CHKDAY\" : 7 , \"ON\": true, \"NAME\": \"\\u00e9\\ud83d\\ude00\" }\n");
     settings().reload();
     EXPECT_EQ(settings().getIntegerForKey("CDN_CHKDAY"), 7);
     EXPECT_TRUE(settings().getBoolForKey("ON"));

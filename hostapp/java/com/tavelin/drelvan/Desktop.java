@@ -24,7 +24,14 @@ public final class Desktop {
         HostLog.setQuiet(options.quiet);
         DesktopHost host = DesktopHost.fromOptions(options);
         NetworkJNI.install(host);
-        System.loadLibrary("drelvan");
+        try {
+            System.loadLibrary("drelvan");
+        } catch (UnsatisfiedLinkError e) {
+            System.err.println("drelvan: cannot load the game module (java.library.path="
+                    + System.getProperty("java.library.path") + "): " + e.getMessage());
+            System.exit(1);
+            return;
+        }
         host.postStartCallbacks(options);
         int status = EngineLoop.runEngine(options.engineArgs.toArray(new String[0]));
         System.exit(status);

@@ -1,13 +1,12 @@
 // SdlAudioBackendTest.cpp: effects through SDL_mixer on the dummy audio driver, and the silent
 // fallback when no device opens.
-#include "engine/backends/sdl/SdlAudioBackend.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "../../platform/TempDir.h"
+#include "engine/backends/sdl/SdlAudioBackend.h"
 
 namespace eng {
 namespace {
@@ -17,7 +16,8 @@ const std::string kBeep = DRELVAN_FIXTURES "/platform/beep.ogg";
 class SdlAudioBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "audio already opened by someone else in this process";
+        if (SDL_WasInit(SDL_INIT_AUDIO))
+            GTEST_SKIP() << "audio already opened by someone else in this process";
     }
     void TearDown() override { ::unsetenv("SDL_AUDIODRIVER"); }
 };
@@ -35,7 +35,8 @@ TEST_F(SdlAudioBackendTest, PlaysOggEffectsOnAnOpenDevice) {
         EXPECT_GT(first, 0u);
         EXPECT_GT(second, first);
         EXPECT_EQ(audio.playEffect(notSound, false, 1, 0, 1), 0u);
-        EXPECT_EQ(audio.playEffect(notSound, false, 1, 0, 1), 0u) << "a file that would not decode stays refused";
+        EXPECT_EQ(audio.playEffect(notSound, false, 1, 0, 1), 0u)
+            << "a file that would not decode stays refused";
         EXPECT_EQ(audio.playEffect(dir.file("missing.ogg"), false, 1, 0, 1), 0u);
         // More effects at once than there are channels: the oldest gives way.
         for (int i = 0; i < 40; ++i) EXPECT_GT(audio.playEffect(kBeep, true, 1, 0, 1), 0u);

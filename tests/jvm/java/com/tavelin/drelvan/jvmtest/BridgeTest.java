@@ -185,10 +185,11 @@ public final class BridgeTest {
             TestProbe.consentProcessEnd();
             TestProbe.deliverCallbacks(4000);
             TestProbe.closeTrace();
-            t.equal(List.of("{\"frame\":0,\"ev\":\"host\",\"code\":117,\"a\":3,\"b\":4}",
-                    "{\"frame\":0,\"ev\":\"text\",\"code\":98,\"text\":\"com.example.game\"}",
-                    "{\"frame\":0,\"ev\":\"call\",\"name\":\"ump_consentRequest\"}"), Files.readAllLines(trace),
-                    "trace lines");
+            List<String> lines = Files.readAllLines(trace);
+            lines.replaceAll(line -> line.replaceFirst("^\\{\"frame\":\\d+,", "{\"frame\":N,"));
+            t.equal(List.of("{\"frame\":N,\"ev\":\"host\",\"code\":117,\"a\":3,\"b\":4}",
+                    "{\"frame\":N,\"ev\":\"text\",\"code\":98,\"text\":\"com.example.game\"}",
+                    "{\"frame\":N,\"ev\":\"call\",\"name\":\"ump_consentRequest\"}"), lines, "trace lines");
         });
         t.finish();
     }

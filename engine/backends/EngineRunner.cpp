@@ -1,0 +1,140 @@
+// EngineRunner.cpp: set-up and take-down shared by the window and headless loops.
+#include "engine/backends/EngineRunner.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/backends/Backends.h"
+#include "engine/backends/LoopContext.h"
+#include "engine/backends/headless/HeadlessLoop.h"
+#include "engine/backends/sdl/SdlAudioBackend.h"
+#include "engine/backends/sdl/WindowLoop.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SpriteFrame.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Trace.h"
+
+namespace eng {
+namespace {
+
+// "ns::MainScene" -> "MainScene": the trace names screens by their own class.
+std::string className(const Node* node) {
+    int status = 0;
+    const char* mangled = typeid(*node).name();
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+void traceScenes() {
+    Director::instance().setSceneObserver([](Scene* scene) {
+        if (!Trace::instance().enabled()) return;
+        const Node* shown = scene->getChildrenCount() > 0 ? scene->getChildren().at(0) : scene;
+        Trace::instance().event("scene", {{"name", Trace::str(className(shown))}});
+    });
+}
+
+void setUpFiles(const RunOptions& options) {
+    FileUtils& files = FileUtils::instance();
+    std::string assets = options.assetsDir.empty() ? std::string("assets") : options.assetsDir;
+    if (assets.back() != '/') assets += '/';
+    files.setSearchPaths({assets});
+    files.setWritablePath(options.dataDir.empty() ? FileUtils::defaultWritablePath() : options.dataDir);
+    installPlatformAssetSource();
+}
+
+}  // namespace
+
+int runEngine(const RunOptions& options, const EngineHooks& hooks) {
+    setUpFiles(options);
+    if (!options.trace.empty() && !Trace::instance().open(options.trace)) {
+        std::fprintf(stderr, "drelvan: cannot write the trace file %s\n", options.trace.c_str());
+        return 1;
+    }
+    Trace::instance().setFrameSource([]() -> int64_t { return Director::instance().frameCount(); });
+    traceScenes();
+
+    // The headless run needs neither a display nor an audio device.
+    if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Uint32 subsystems = options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (SDL_Init(subsystems) != 0) {
+        std::fprintf(stderr, "drelvan: SDL could not start: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (options.headless)
+        AudioEngine::instance().setBackend(std::make_unique<RecordingAudioBackend>());
+    else
+        AudioEngine::instance().setBackend(std::make_unique<SdlAudioBackend>());
+
+    LoopContext context(options, hooks);
+    int status = options.headless ? runHeadlessLoop(context) : runWindowLoop(context);
+
+    if (hooks.shutdown) hooks.shutdown();
+    Director& director = Director::instance();
+    director.purge();
+    director.setSceneObserver(nullptr);
+    director.setFrameHook(nullptr);
+    AutoreleasePool::instance().drain();
+    // Textures belong to the renderer the loop made; they go before it does.
+    SpriteFrameCache::instance().removeAll();
+    TextureCache::instance().removeAll();
+    TextureCache::instance().setLoader(nullptr);
+    director.renderer().setDevice(nullptr);
+    AudioEngine::instance().setBackend(std::make_unique<RecordingAudioBackend>());
+    context.releaseVideo();
+    Trace::instance().close();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    return status;
+}
+
+bool LoopContext::launch(SDL_Renderer* renderer, Size frameSize) {
+    sdlRenderer = renderer;
+    loader = std::make_unique<SdlTextureLoader>(renderer);
+    TextureCache::instance().setLoader(loader.get());
+    Director& director = Director::instance();
+    // The platform makes the view, as a phone's host does; the game sets its design resolution.
+    director.setView(View::create("drelvan", frameSize));
+    device = std::make_unique<SdlRenderDevice>(renderer, director.getView());
+    director.renderer().setDevice(device.get());
+    if (hooks.frameHook) director.setFrameHook(hooks.frameHook);
+
+    if (hooks.createApplication) hooks.createApplication();
+    Application* app = Application::getInstance();
+    if (!app) {
+        std::fprintf(stderr, "drelvan: no application object was created\n");
+        return false;
+    }
+    app->initSurfaceAttributes();
+    if (!app->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "drelvan: the game did not start\n");
+        return false;
+    }
+    return true;
+}
+
+void LoopContext::releaseVideo() {
+    device.reset();
+    loader.reset();
+    if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+    sdlRenderer = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (surface) SDL_FreeSurface(surface);
+    surface = nullptr;
+}
+
+}  // namespace eng

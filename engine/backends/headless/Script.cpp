@@ -1,0 +1,115 @@
+// Script.cpp
+#include "engine/backends/headless/Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace eng {
+namespace {
+
+bool toDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+
+bool toCount(const std::string& text, int& out) {
+    double v = 0;
+    if (!toDouble(text, v) || v < 0 || v > 10'000'000 || v != std::floor(v)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+KeyCode keyNamed(const std::string& name) {
+    if (name == "space") return KeyCode::Space;
+    if (name == "back" || name == "escape") return KeyCode::Back;
+    if (name == "enter") return KeyCode::Enter;
+    if (name.size() == 1) return keyForLetter(name[0]);
+    return KeyCode::None;
+}
+
+// Screenshot names stay plain file names or relative paths without "..".
+bool safeShotName(const std::string& file) {
+    if (file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0) return false;
+    return file.find("..") == std::string::npos;
+}
+
+}  // namespace
+
+bool parseScriptLine(const std::string& text, int line, ScriptCommand& out, std::string& error) {
+    out = ScriptCommand();
+    out.line = line;
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty() || words[0][0] == '#') return true;
+    const std::string& verb = words[0];
+    auto fail = [&](const std::string& why) {
+        error = "script line " + std::to_string(line) + ": " + why + ": \"" + text + "\"";
+        return false;
+    };
+    auto argc = words.size() - 1;
+
+    if (verb == "frames" || verb == "wait") {
+        if (argc != 1) return fail(verb + " takes one number");
+        if (verb == "frames") {
+            if (!toCount(words[1], out.frames)) return fail("frames needs a whole number of frames");
+        } else {
+            double s = 0;
+            if (!toDouble(words[1], s) || s < 0 || s > 100000) return fail("wait needs seconds");
+            out.frames = static_cast<int>(std::lround(s * 60));
+        }
+        out.kind = ScriptCommand::Kind::Frames;
+        return true;
+    }
+    if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
+        double x = 0, y = 0;
+        if (argc != 2 || !toDouble(words[1], x) || !toDouble(words[2], y)) return fail(verb + " needs X Y");
+        out.x = static_cast<float>(x);
+        out.y = static_cast<float>(y);
+        out.kind = verb == "tap"    ? ScriptCommand::Kind::Tap
+                   : verb == "down" ? ScriptCommand::Kind::Down
+                   : verb == "move" ? ScriptCommand::Kind::Move
+                                    : ScriptCommand::Kind::Up;
+        return true;
+    }
+    if (verb == "key") {
+        if (argc != 1) return fail("key takes one name");
+        out.key = keyNamed(words[1]);
+        if (out.key == KeyCode::None) return fail("unknown key (a..z, space, back)");
+        out.kind = ScriptCommand::Kind::Key;
+        return true;
+    }
+    if (verb == "shot") {
+        if (argc != 1 || !safeShotName(words[1])) return fail("shot needs a FILE.png name");
+        out.file = words[1];
+        out.kind = ScriptCommand::Kind::Shot;
+        return true;
+    }
+    if (verb == "host") {
+        if (argc < 1) return fail("host needs a callback name");
+        out.args.assign(words.begin() + 1, words.end());
+        out.kind = ScriptCommand::Kind::Host;
+        return true;
+    }
+    if (verb == "clock") {
+        double s = 0;
+        if (argc != 1 || words[1].empty() || (words[1][0] != '+' && words[1][0] != '-') || !toDouble(words[1], s))
+            return fail("clock needs +SECONDS");
+        out.seconds = s;
+        out.kind = ScriptCommand::Kind::Clock;
+        return true;
+    }
+    if (verb == "quit") {
+        if (argc != 0) return fail("quit takes nothing");
+        out.kind = ScriptCommand::Kind::Quit;
+        return true;
+    }
+    return fail("unknown command");
+}
+
+}  // namespace eng

@@ -1,0 +1,32 @@
+// SdlRenderDevice.h: draws the renderer's quads and lines with an SDL_Renderer, for a window or
+// an offscreen surface alike.
+#pragma once
+
+#include <SDL.h>
+
+#include "engine/core/Renderer.h"
+#include "engine/core/View.h"
+
+namespace eng {
+
+class SdlRenderDevice : public RenderDevice {
+public:
+    // Not owned. The view maps design points to the renderer's output pixels.
+    SdlRenderDevice(SDL_Renderer* renderer, const View* view) : renderer_(renderer), view_(view) {}
+    void setView(const View* view) { view_ = view; }
+    void beginFrame(Color4B clear) override;
+    void drawQuad(const QuadCommand& quad) override;
+    void drawLine(Vec2 from, Vec2 to, float width, Color4B color) override;
+    void endFrame() override;
+    // Present on endFrame (a window); offscreen targets are read back instead.
+    void setPresent(bool present) { present_ = present; }
+    SDL_Renderer* sdl() const { return renderer_; }
+
+private:
+    SDL_FPoint toPixels(Vec2 design) const;
+    SDL_Renderer* renderer_;
+    const View* view_;
+    bool present_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,33 @@
+// SdlTextureLoader.h: image files through SDL2_image and text through SDL2_ttf, as textures of
+// one SDL_Renderer.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "engine/core/Texture.h"
+
+namespace eng {
+
+class SdlTextureLoader : public TextureLoader {
+public:
+    explicit SdlTextureLoader(SDL_Renderer* renderer);
+    ~SdlTextureLoader() override;
+    SdlTextureLoader(const SdlTextureLoader&) = delete;
+    SdlTextureLoader& operator=(const SdlTextureLoader&) = delete;
+
+    Texture2D* loadImage(const std::string& fullPath) override;
+    Texture2D* renderText(const TextStyle& style) override;
+
+private:
+    Texture2D* fromSurface(SDL_Surface* surface);
+    TTF_Font* font(const std::string& file, int size);
+    SDL_Renderer* renderer_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+};
+
+}  // namespace eng

@@ -1,0 +1,65 @@
+// ScriptTest.cpp: the headless input script's grammar.
+#include <gtest/gtest.h>
+
+#include "engine/backends/EngineRunner.h"
+#include "engine/backends/headless/Script.h"
+
+namespace eng::test {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(Script, ParsesEveryCommand) {
+    struct Case {
+        const char* line;
+        Kind kind;
+    };
+    const Case cases[] = {{"frames 10", Kind::Frames}, {"wait 0.5", Kind::Frames},    {"tap 240 400", Kind::Tap},
+                          {"down 1 2", Kind::Down},    {"move 3.5 4", Kind::Move},    {"up 1 2", Kind::Up},
+                          {"key a", Kind::Key},        {"key back", Kind::Key},       {"key space", Kind::Key},
+                          {"shot menu.png", Kind::Shot}, {"host doneLoginCode true", Kind::Host},
+                          {"clock +300", Kind::Clock}, {"quit", Kind::Quit},          {"# comment", Kind::None},
+                          {"   ", Kind::None}};
+    for (const Case& c : cases) {
+        ScriptCommand command;
+        std::string error;
+        EXPECT_TRUE(parseScriptLine(c.line, 1, command, error)) << c.line << ": " << error;
+        EXPECT_EQ(command.kind, c.kind) << c.line;
+    }
+    ScriptCommand wait;
+    std::string error;
+    ASSERT_TRUE(parseScriptLine("wait 2", 1, wait, error));
+    EXPECT_EQ(wait.frames, 120);
+    ScriptCommand host;
+    ASSERT_TRUE(parseScriptLine("host doneGooPlayMessage 102 22 0 113 17", 1, host, error));
+    EXPECT_EQ(host.args, (std::vector<std::string>{"doneGooPlayMessage", "102", "22", "0", "113", "17"}));
+}
+
+TEST(Script, RejectsMalformedLinesNamingTheLine) {
+    const char* bad[] = {"frames",        "frames -1",   "frames 1.5",    "frames x",     "tap 1",
+                         "tap a b",       "key F1",      "key",           "shot a.jpg",   "shot ../x.png",
+                         "clock 300",     "clock +x",    "host",          "quit now",     "jump 1",
+                         "wait nan",      "frames 1e99"};
+    for (const char* line : bad) {
+        ScriptCommand command;
+        std::string error;
+        EXPECT_FALSE(parseScriptLine(line, 7, command, error)) << line;
+        EXPECT_NE(error.find("line 7"), std::string::npos) << error;
+    }
+}
+
+TEST(RunOptionsParsing, KnownOptionsAndLeftovers) {
+    RunOptions options;
+    std::string error;
+    ASSERT_TRUE(RunOptions::parse({"--headless", "--script", "-", "--data-dir", "/tmp/d", "--signed-in", "--lang", "3"},
+                                  options, error));
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.script, "-");
+    EXPECT_EQ(options.dataDir, "/tmp/d");
+    EXPECT_EQ(options.unknown, (std::vector<std::string>{"--signed-in", "--lang", "3"}));
+    EXPECT_FALSE(RunOptions::parse({"--trace"}, options, error));
+    EXPECT_FALSE(RunOptions::parse({"--window-scale", "5000"}, options, error));
+}
+
+}  // namespace
+}  // namespace eng::test
