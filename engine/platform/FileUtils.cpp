@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace eng {
 namespace {
@@ -18,6 +20,16 @@ const char kAppDirectory[] = "drelvan/";
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+// Relative paths are pinned to the working directory at the time they are set: files under the
+// writable directory are later opened by absolute name, never through the search paths.
+std::string anchored(const std::string& dir) {
+    if (dir.empty() || dir.front() == '/') return dir;
+    std::string cwd(PATH_MAX, '\0');
+    if (!::getcwd(cwd.data(), cwd.size())) return dir;
+    cwd.resize(std::strlen(cwd.c_str()));
+    return withSlash(cwd) + dir;
 }
 
 bool isRegularFile(const std::string& path) {
@@ -139,7 +151,7 @@ std::string FileUtils::getWritablePath() const {
     return writablePath_;
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(anchored(dir)); }
 
 std::string FileUtils::defaultWritablePath() {
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.

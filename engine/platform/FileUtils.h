@@ -13,14 +13,17 @@ public:
     // Relative asset names are looked up in each search path in order; the first hit wins.
     void setSearchPaths(std::vector<std::string> paths);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
-    // Full path of an asset, or "" when no search path holds it. Absolute names are kept as given.
+    // Full path of an asset, or "" when no search path holds it. Absolute names are kept as given
+    // when the file exists. A relative name with a ".." component is refused (""): asset names can
+    // come from downloaded documents and must not reach outside the search paths.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     // Whole file as bytes (assets by search path, absolute paths as given); "" when unreadable.
     std::string getStringFromFile(const std::string& name) const;
     bool getContents(const std::string& name, std::string& out) const;
 
-    // The writable directory, always ending in '/'; created on first use.
+    // The writable directory, always ending in '/'; created when missing. A relative directory is
+    // taken against the working directory at the time it is set; "" returns to the default.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 

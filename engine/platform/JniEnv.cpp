@@ -2,7 +2,6 @@
 #include "engine/platform/JniEnv.h"
 
 #include <atomic>
-#include <vector>
 
 #include "engine/platform/Utf8.h"
 
@@ -10,7 +9,7 @@ namespace eng {
 namespace {
 
 constexpr jint kJniVersion = JNI_VERSION_1_6;
-char kThreadName[] = "drelvan-native";
+const char kThreadName[] = "drelvan-native";
 
 std::atomic<JavaVM*> g_vm{nullptr};
 
@@ -36,7 +35,7 @@ JNIEnv* JniEnv::current() {
     jint state = vm->GetEnv(&env, kJniVersion);
     if (state == JNI_OK) return static_cast<JNIEnv*>(env);
     if (state != JNI_EDETACHED) return nullptr;
-    JavaVMAttachArgs args{kJniVersion, kThreadName, nullptr};
+    JavaVMAttachArgs args{kJniVersion, const_cast<char*>(kThreadName), nullptr};
     JNIEnv* attached = nullptr;
     if (vm->AttachCurrentThread(reinterpret_cast<void**>(&attached), &args) != JNI_OK) return nullptr;
     t_attachment.vm = vm;

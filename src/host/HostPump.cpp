@@ -18,7 +18,9 @@ void HostPump::deliverCallbacks(int64_t engineMillis) {
     eng::HostCalls::current().callStaticVoid(kQueueClass, "drain", "(I)V", {eng::HostArg::ofInt(millis)});
 }
 
-void HostPump::performScripted(const std::string& command) {
-    eng::HostCalls::current().callStaticVoid(kQueueClass, "performScripted", "(Ljava/lang/String;)V",
-                                             {eng::HostArg::ofString(command)});
+bool HostPump::performScripted(const std::string& command) {
+    bool found = false;
+    bool taken = eng::HostCalls::current().callStaticBool(kQueueClass, "performScripted", "(Ljava/lang/String;)Z",
+                                                          {eng::HostArg::ofString(command)}, found);
+    return found && taken;
 }

@@ -11,7 +11,8 @@ namespace HostPump {
 void deliverCallbacks(int64_t engineMillis);
 
 // A headless script's "host" command without its keyword, e.g. "doneLoginCode true": the host
-// queues that callback; it is delivered by the next deliverCallbacks.
-void performScripted(const std::string& command);
+// queues that callback; it is delivered by the next deliverCallbacks. False when the host did not
+// understand the command.
+bool performScripted(const std::string& command);
 
 }  // namespace HostPump

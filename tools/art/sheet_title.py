@@ -1,7 +1,5 @@
 """Frames of the main menu: background, title, mode buttons, bottom bar icons."""
 
-import math
-
 import canvas as cv
 import figure
 import icons

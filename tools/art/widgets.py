@@ -5,7 +5,6 @@ import math
 import cairo
 
 import canvas as cv
-import icons
 import palette as pal
 
 

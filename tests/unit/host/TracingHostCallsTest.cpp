@@ -85,10 +85,14 @@ TEST_F(HostPumpCalls, DeliveryPassesEngineTimeAsAJavaIntWithinRange) {
     }
 }
 
-TEST_F(HostPumpCalls, ScriptedCommandGoesToTheHostAsOneString) {
-    HostPump::performScripted("doneGooPlayMessage 102 22 0 113 17");
+TEST_F(HostPumpCalls, ScriptedCommandGoesToTheHostAsOneStringAndReportsWhetherItWasTaken) {
+    EXPECT_FALSE(HostPump::performScripted("doneLoginCode true"));  // no host to take it
+    host.answers["com/tavelin/drelvan/CallbackQueue.performScripted"] = true;
+    EXPECT_TRUE(HostPump::performScripted("doneGooPlayMessage 102 22 0 113 17"));
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].method, "performScripted");
-    EXPECT_EQ(host.calls[0].signature, "(Ljava/lang/String;)V");
+    EXPECT_EQ(host.calls[0].signature, "(Ljava/lang/String;)Z");
     EXPECT_EQ(host.calls[0].args[0].s, "doneGooPlayMessage 102 22 0 113 17");
+    host.answers["com/tavelin/drelvan/CallbackQueue.performScripted"] = false;
+    EXPECT_FALSE(HostPump::performScripted("doneNoSuchCallback 1"));
 }

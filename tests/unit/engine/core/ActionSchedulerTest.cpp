@@ -1,7 +1,7 @@
 // ActionSchedulerTest.cpp: action timing and scheduler intervals.
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "support/EngineTestSupport.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"

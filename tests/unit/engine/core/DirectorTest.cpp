@@ -1,7 +1,7 @@
 // DirectorTest.cpp: scene replacement at once and through the fade, input during the fade.
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "support/EngineTestSupport.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"

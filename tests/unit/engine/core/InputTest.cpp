@@ -1,7 +1,7 @@
 // InputTest.cpp: touch priority and swallowing, keyboard propagation, listener lifetime.
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "support/EngineTestSupport.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Scene.h"
 

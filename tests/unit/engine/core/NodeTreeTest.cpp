@@ -1,7 +1,7 @@
 // NodeTreeTest.cpp: child order, tags, lifecycle, transforms and drawing order.
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "support/EngineTestSupport.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"

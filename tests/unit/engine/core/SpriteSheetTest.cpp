@@ -1,7 +1,7 @@
 // SpriteSheetTest.cpp: property-list sheets, sprites, nine-slice panels and labels.
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "support/EngineTestSupport.h"
 #include "engine/core/AssetSource.h"
 #include "engine/core/Label.h"
 #include "engine/core/NineSliceSprite.h"

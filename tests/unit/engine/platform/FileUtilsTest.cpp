@@ -120,7 +120,6 @@ TEST(FileUtilsDefaultPath, FollowsXdgDataHomeThenHome) {
 TEST(FileUtilsWritablePath, IsCreatedOnDemandAndEndsInSlash) {
     test::TempDir dir;
     FileUtils& files = FileUtils::instance();
-    std::string saved = files.getWritablePath();
     files.setWritablePath(dir.file("nested/data"));
     std::string writable = files.getWritablePath();
     EXPECT_EQ(writable, dir.file("nested/data/"));
@@ -128,7 +127,21 @@ TEST(FileUtilsWritablePath, IsCreatedOnDemandAndEndsInSlash) {
 
     std::filesystem::remove_all(dir.file("nested"));
     EXPECT_TRUE(std::filesystem::is_directory(files.getWritablePath())) << "recreated after removal";
-    files.setWritablePath(saved);
+    files.setWritablePath("");
+}
+
+TEST(FileUtilsWritablePath, ARelativeDirectoryIsPinnedWhenSet) {
+    test::TempDir dir;
+    FileUtils& files = FileUtils::instance();
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    files.setWritablePath("data");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(files.getWritablePath(), std::filesystem::canonical(dir.path()).string() + "/data/");
+    ScopedEnv xdg("XDG_DATA_HOME", dir.file("xdg").c_str());
+    files.setWritablePath("");
+    EXPECT_EQ(files.getWritablePath(), dir.file("xdg/drelvan/")) << "back to the default";
+    files.setWritablePath("");
 }
 
 std::vector<std::string> namesIn(const std::string& dir) {

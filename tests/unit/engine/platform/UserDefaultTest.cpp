@@ -18,18 +18,16 @@ namespace {
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = FileUtils::instance().getWritablePath();
         FileUtils::instance().setWritablePath(dir_.path());
         settings().reload();
     }
     void TearDown() override {
-        FileUtils::instance().setWritablePath(saved_);
+        FileUtils::instance().setWritablePath("");
         settings().reload();
     }
     static UserDefault& settings() { return UserDefault::instance(); }
 
     test::TempDir dir_;
-    std::string saved_;
 };
 
 TEST_F(UserDefaultTest, AnyStringSurvivesAFlushAndReload) {

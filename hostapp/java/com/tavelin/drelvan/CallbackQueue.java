@@ -92,8 +92,10 @@ public final class CallbackQueue {
     }
 
     /** A headless script's host command, e.g. "doneLoginCode true"; queued for the next frame. */
-    public static void performScripted(String command) {
+    public static boolean performScripted(String command) {
         Consumer<DrelVan> callback = ScriptedCallbacks.parse(command);
-        if (callback != null) post(callback);
+        if (callback == null) return false;
+        post(callback);
+        return true;
     }
 }

@@ -14,6 +14,8 @@ public final class HostOptions {
             "  --trace FILE        write the black-box trace (one JSON object a line)",
             "  --data-dir DIR      writable directory for saved data (default $XDG_DATA_HOME/drelvan/)",
             "  --assets DIR        assets directory",
+            "  --shots DIR         where the headless script's screenshots are written",
+            "  --window-scale PCT  window size in percent of 480x800 (default: fits the screen)",
             "  --signed-in         start signed in to the game services",
             "  --lang N            language number 0..15 reported to the game (default: system locale)",
             "  --nation CODE       country code reported to the game, \"\" for none (default: system locale)",
@@ -31,7 +33,7 @@ public final class HostOptions {
     public boolean privacyOptions;
     public String cloudFile;
     public boolean quiet;
-    /** What the engine loop receives: --headless, --script, --trace, --data-dir, --assets. */
+    /** What the engine loop receives: --headless, --script, --trace, --data-dir, --assets, --shots, --window-scale. */
     public final List<String> engineArgs = new ArrayList<>();
 
     private HostOptions() {}
@@ -55,6 +57,8 @@ public final class HostOptions {
                 case "--trace":
                 case "--data-dir":
                 case "--assets":
+                case "--shots":
+                case "--window-scale":
                     options.engineArgs.add(arg);
                     options.engineArgs.add(value(args, ++i, arg));
                     break;

@@ -1,17 +1,22 @@
 #!/usr/bin/python3
-"""Tests of check_assets.py: a sound copy of the assets passes, each kind of damage is reported.
+"""Tests of the built art and of check_assets.py: the rope tie points sit on the figures, a sound copy
+of the assets passes the check and each kind of damage is reported.
 
-Usage: test_check_assets.py ASSETS_DIR (the built assets, copied before each case is damaged).
+Usage: test_assets.py ASSETS_DIR (the built assets; cases damage copies of them).
 """
 
 import os
 import plistlib
+import re
 import shutil
 import sys
 import tempfile
 import unittest
 
+from PIL import Image
+
 import check_assets
+import figure
 import names
 
 ASSETS = None
@@ -85,6 +90,47 @@ DAMAGE = [
 ]
 
 
+def sheet_frame(sheet, name):
+    with open(os.path.join(ASSETS, sheet), "rb") as f:
+        doc = plistlib.load(f)
+    x, y, w, h = [int(v) for v in re.findall(r"\d+", doc["frames"][name]["frame"])]
+    with Image.open(os.path.join(ASSETS, "plist", doc["metadata"]["textureFileName"])) as atlas:
+        return atlas.convert("RGBA").crop((x, y, x + w, y + h))
+
+
+def nearest(alpha, w, h, px, py, opaque, reach):
+    """Distance from (px, py) to the nearest pixel that is opaque (or clear), looked for up to reach."""
+    best = None
+    for j in range(max(0, py - reach), min(h, py + reach + 1)):
+        for i in range(max(0, px - reach), min(w, px + reach + 1)):
+            if (alpha[i, j] >= 128) == opaque:
+                d = ((i - px) ** 2 + (j - py) ** 2) ** 0.5
+                best = d if best is None else min(best, d)
+    return best
+
+
+class FigureTest(unittest.TestCase):
+    def test_every_rope_is_tied_on_the_outline_of_its_figure(self):
+        for base in ("Drelvan", "DrelvanGirl"):
+            for stage in range(9):
+                frame = sheet_frame("plist/ingame.plist", "%s%d.webp" % (base, stage))
+                self.assertEqual(frame.size, (figure.W, figure.H))
+                alpha = frame.getchannel("A").load()
+                for rope in figure.live_ropes(stage):
+                    dx, dy = figure.tie_points(stage)[rope]
+                    px, py = int(figure.CX + dx), int(figure.CY - dy)
+                    with self.subTest(frame="%s%d" % (base, stage), rope=rope):
+                        on = nearest(alpha, figure.W, figure.H, px, py, True, 3)
+                        edge = nearest(alpha, figure.W, figure.H, px, py, False, 10)
+                        self.assertIsNotNone(on, "tie point off the figure")
+                        self.assertLessEqual(on, 2.0)
+                        self.assertIsNotNone(edge, "tie point deep inside the figure")
+
+    def test_the_figure_loses_one_rope_per_stage(self):
+        self.assertEqual([len(figure.live_ropes(s)) for s in range(10)], list(range(9, -1, -1)))
+        self.assertEqual(figure.live_ropes(8), [4])
+
+
 class CheckAssetsTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
@@ -121,7 +167,7 @@ class CheckAssetsTest(unittest.TestCase):
 
 if __name__ == "__main__":
     if len(sys.argv) != 2:
-        print("usage: test_check_assets.py ASSETS_DIR", file=sys.stderr)
+        print("usage: test_assets.py ASSETS_DIR", file=sys.stderr)
         sys.exit(2)
     ASSETS = sys.argv[1]
     unittest.main(argv=sys.argv[:1])

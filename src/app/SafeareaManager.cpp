@@ -1,0 +1,7 @@
+// SafeareaManager.cpp
+#include "app/SafeareaManager.h"
+
+SafeareaManager* SafeareaManager::getInstance() {
+    static SafeareaManager* instance = new SafeareaManager();  // lives until the process ends
+    return instance;
+}
