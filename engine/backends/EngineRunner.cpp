@@ -52,6 +52,7 @@ void setUpFiles(const RunOptions& options) {
     if (assets.back() != '/') assets += '/';
     files.setSearchPaths({assets});
     files.setWritablePath(options.dataDir.empty() ? FileUtils::defaultWritablePath() : options.dataDir);
+    files.removeStaleTemporaries();
     installPlatformAssetSource();
 }
 

@@ -43,14 +43,23 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     return id;
 }
 
+namespace {
+// Volumes reach the trace in per cent, so a black-box test can read the sound setting.
+void traceVolume(const char* which, float volume) {
+    Trace::instance().event("volume", {{"of", Trace::str(which)}, {"percent", Trace::num(std::lround(volume * 100))}});
+}
+}  // namespace
+
 void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampTo(volume, 0, 1, 1);
     backend_->setEffectsVolume(effectsVolume_);
+    traceVolume("effects", effectsVolume_);
 }
 
 void AudioEngine::setMusicVolume(float volume) {
     musicVolume_ = clampTo(volume, 0, 1, 1);
     backend_->setMusicVolume(musicVolume_);
+    traceVolume("music", musicVolume_);
 }
 
 void AudioEngine::stopBackgroundMusic() { backend_->stopBackgroundMusic(); }

@@ -1,6 +1,7 @@
 // FileUtils.cpp: asset lookup through the search paths, the writable directory and atomic writes.
 #include "engine/platform/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -152,6 +153,22 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(anchored(dir)); }
+
+int FileUtils::removeStaleTemporaries() const {
+    std::string dir = getWritablePath();
+    DIR* handle = ::opendir(dir.c_str());
+    if (!handle) return 0;
+    int removed = 0;
+    static const char kMarker[] = ".tmp-";
+    const std::size_t suffix = sizeof(kMarker) - 1 + 6;
+    while (const dirent* entry = ::readdir(handle)) {
+        std::string name = entry->d_name;
+        if (name.size() <= suffix || name.compare(name.size() - suffix, sizeof(kMarker) - 1, kMarker) != 0) continue;
+        if (::unlink((dir + name).c_str()) == 0) ++removed;
+    }
+    ::closedir(handle);
+    return removed;
+}
 
 std::string FileUtils::defaultWritablePath() {
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.

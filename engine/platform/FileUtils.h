@@ -31,6 +31,10 @@ public:
     // then renamed over the target. On failure the old file is untouched and false is returned.
     static bool writeFileAtomically(const std::string& path, const std::string& contents);
 
+    // Deletes temporaries a killed writer left in the writable directory ("<name>.tmp-XXXXXX");
+    // only one game runs on a directory, so none of them is still being written. Returns how many.
+    int removeStaleTemporaries() const;
+
     // $XDG_DATA_HOME/drelvan/ or ~/.local/share/drelvan/.
     static std::string defaultWritablePath();
 

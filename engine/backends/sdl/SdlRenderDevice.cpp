@@ -17,9 +17,71 @@ void SdlRenderDevice::beginFrame(Color4B clear) {
     SDL_RenderClear(renderer_);
 }
 
+namespace {
+
+// An unrotated, unsheared quad: a plain blit is far cheaper than triangles in software.
+bool axisAligned(const QuadCommand& q) {
+    constexpr float e = 1e-3f;
+    return std::fabs(q.corners[0].y - q.corners[1].y) < e && std::fabs(q.corners[2].y - q.corners[3].y) < e &&
+           std::fabs(q.corners[0].x - q.corners[2].x) < e && std::fabs(q.corners[1].x - q.corners[3].x) < e;
+}
+
+}  // namespace
+
+bool SdlRenderDevice::blit(const QuadCommand& quad, SDL_Texture* texture) {
+    if (quad.rotated || !axisAligned(quad)) return false;
+    SDL_FPoint a = toPixels(quad.corners[0]), b = toPixels(quad.corners[3]);
+    // Mirrored corners (a negative scale) are a flip of a normal rectangle.
+    bool mirrorX = b.x < a.x, mirrorY = b.y > a.y;
+    SDL_FRect dst{std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    if (!texture) {
+        // An opaque fill needs no blending, which lets it be a plain fill.
+        SDL_SetRenderDrawBlendMode(renderer_, quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return true;
+    }
+    const Rect& r = quad.textureRect;
+    SDL_Rect src{static_cast<int>(std::lround(r.origin.x)), static_cast<int>(std::lround(r.origin.y)),
+                 static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height))};
+    int flip = SDL_FLIP_NONE;
+    if (quad.flipX != mirrorX) flip |= SDL_FLIP_HORIZONTAL;
+    if (quad.flipY != mirrorY) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(texture, quad.color.a);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return true;
+}
+
+bool SdlRenderDevice::rotatedBlit(const QuadCommand& quad, SDL_Texture* texture) {
+    if (!texture || quad.rotated || quad.flipX || quad.flipY) return false;
+    SDL_FPoint p0 = toPixels(quad.corners[0]), p1 = toPixels(quad.corners[1]), p2 = toPixels(quad.corners[2]);
+    float ux = p1.x - p0.x, uy = p1.y - p0.y;  // along the bottom edge
+    float vx = p0.x - p2.x, vy = p0.y - p2.y;  // from the top edge down
+    float w = std::hypot(ux, uy), h = std::hypot(vx, vy);
+    if (w < 1 || h < 1) return false;
+    // Only a turned rectangle (no shear, no mirror) is a rotated copy.
+    if (std::fabs(ux * vx + uy * vy) > 1e-2f * w * h || ux * vy - uy * vx < 0) return false;
+    SDL_FPoint p3 = toPixels(quad.corners[3]);
+    SDL_FPoint centre{(p0.x + p3.x) / 2, (p0.y + p3.y) / 2};
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    const Rect& r = quad.textureRect;
+    SDL_Rect src{static_cast<int>(std::lround(r.origin.x)), static_cast<int>(std::lround(r.origin.y)),
+                 static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height))};
+    double degrees = std::atan2(uy, ux) * 180.0 / 3.14159265358979323846;
+    SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(texture, quad.color.a);
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, degrees, nullptr, SDL_FLIP_NONE);
+    return true;
+}
+
 void SdlRenderDevice::drawQuad(const QuadCommand& quad) {
     SDL_Texture* texture = quad.texture ? static_cast<SDL_Texture*>(quad.texture->handle()) : nullptr;
     if (quad.texture && !texture) return;
+    if (blit(quad, texture) || rotatedBlit(quad, texture)) return;
     // Texture coordinates of the picture's corners (bottom-left, bottom-right, top-left, top-right
     // as drawn). A rotated frame is stored turned a quarter clockwise: its picture's top-left sits
     // at the rect's top-right.

@@ -24,6 +24,8 @@ public:
 
 private:
     SDL_FPoint toPixels(Vec2 design) const;
+    bool blit(const QuadCommand& quad, SDL_Texture* texture);
+    bool rotatedBlit(const QuadCommand& quad, SDL_Texture* texture);
     SDL_Renderer* renderer_;
     const View* view_;
     bool present_ = false;

@@ -80,7 +80,10 @@ TEST_F(AudioEngineTest, AnEffectAtVolumeZeroStillCountsAsPlayed) {
     EXPECT_EQ(recorder_->played[1].effectsVolume, 1.0f)
         << "the next effect after turning sound on is audible";
     std::string line = "{\"frame\":0,\"ev\":\"sound\",\"file\":\"sound_and/button.ogg\"}\n";
-    EXPECT_EQ(traceText(), line + line);
+    auto volume = [](int percent) {
+        return "{\"frame\":0,\"ev\":\"volume\",\"of\":\"effects\",\"percent\":" + std::to_string(percent) + "}\n";
+    };
+    EXPECT_EQ(traceText(), volume(0) + line + volume(100) + line);
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedAndHandedToEveryNewBackend) {

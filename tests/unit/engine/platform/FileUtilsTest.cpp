@@ -174,5 +174,21 @@ TEST(FileUtilsAtomicWrite, FailureKeepsWhatWasThere) {
     EXPECT_FALSE(FileUtils::writeFileAtomically(dir.file("no/such/dir/file.json"), "new"));
 }
 
+
+TEST(FileUtilsWritablePath, StaleTemporariesOfKilledWritersAreRemovedAndNothingElse) {
+    test::TempDir dir;
+    dir.write("iOftenData.json", "{}");
+    dir.write("iOftenData.json.tmp-a1B2c3", "{\"half");
+    dir.write("UserDefault.json.tmp-Zz9Yy8", "");
+    dir.write("notes.tmp-short", "kept: not our pattern");
+    FileUtils& files = FileUtils::instance();
+    files.setWritablePath(dir.path());
+    EXPECT_EQ(files.removeStaleTemporaries(), 2);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("iOftenData.json")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("notes.tmp-short")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("iOftenData.json.tmp-a1B2c3")));
+    files.setWritablePath("");
+}
+
 }  // namespace
 }  // namespace eng

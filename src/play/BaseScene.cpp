@@ -1,0 +1,197 @@
+// BaseScene.cpp: scene set-up, buttons, keys, the end-of-round check and the classic result.
+#include "play/BaseScene.h"
+
+#include "app/SceneFactory.h"
+#include "app/dSound.h"
+#include "data/dDataManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/Transition.h"
+#include "host/HostMessage.h"
+#include "host/dNetworkManager.h"
+#include "menus/NoticeLayer.h"
+#include "play/ClassicLayout.h"
+#include "ui/FrameName.h"
+
+namespace {
+
+constexpr const char* kTimerKey = "timer";
+
+eng::Sprite* placedFrame(const std::string& name, eng::Vec2 position) {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(name);
+    if (sprite) sprite->setPosition(position);
+    return sprite;
+}
+
+void addTo(eng::Node* parent, eng::Node* child, int z = 0) {
+    if (parent && child) parent->addChild(child, z);
+}
+
+// The saved category total for 100..105, or null.
+const classic::CategoryTotal* totalOf(int category) {
+    if (category < CATEGORY_FOOD || category > CATEGORY_FASHION) return nullptr;
+    return &classic::kCategoryTotals[category - CATEGORY_FOOD];
+}
+
+}  // namespace
+
+eng::Scene* BaseScene::scene() { return createScreenScene<BaseScene>(); }
+
+BaseScene::~BaseScene() { unschedule(kTimerKey); }
+
+bool BaseScene::init() {
+    if (!GameUI::init()) return false;
+    dGamehandler* game = dGamehandler::SharedInstance();
+    if (game->mode == MODE_CLASSIC) classicModeRes();
+    hintRefillCheck();
+    schedule([this](float dt) { timer(dt); }, classic::kHintTick, kTimerKey);
+    setKeyboardEnabled(true);
+    return true;
+}
+
+void BaseScene::classicModeRes() {
+    eng::Vec2 centre(winSize.width / 2, classic::kHeartY);
+    if (eng::Sprite* heart = placedFrame(classic::kHeartFrame, centre)) {
+        addChild(heart, classic::kDecorationZ);
+        hartScaleAction(heart);
+    }
+    if (eng::Sprite* digit = placedFrame(classic::kFullHeartsFrame, centre))
+        addChild(digit, classic::kDecorationZ, board::tag::kHeartsDigit);
+    createHintBtn();
+}
+
+void BaseScene::renewSpr() {
+    GameUI::renewSpr();
+    if (auto* digit = dynamic_cast<eng::Sprite*>(getChildByTag(board::tag::kHeartsDigit)))
+        digit->setSpriteFrame(ui::frameName(classic::kDigitFrame, lifeCount));
+}
+
+void BaseScene::callback_btn(int tag) {
+    switch (tag) {
+        case board::tag::kHint:
+            dSound::SharedInstance()->Sound_Etc(classic::kSoundHint);
+            useHint();
+            break;
+        case board::tag::kNext:
+        case board::tag::kRetry:
+            startNextWord();
+            break;
+        case board::tag::kMenu:
+            leaveForMenu();
+            break;
+        default:
+            GameUI::callback_btn(tag);
+            renewSpr();
+            checkRoundEnd();
+            break;
+    }
+}
+
+void BaseScene::leaveForMenu() {
+    dSound::SharedInstance()->Sound_Etc(board::kSoundButton);
+    dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
+    leaveToMainMenu();
+    dGamehandler::SharedInstance()->continueDataInit();
+}
+
+void BaseScene::startNextWord() {
+    dSound::SharedInstance()->Sound_Etc(board::kSoundButton);
+    dGamehandler::SharedInstance()->continueDataInit();
+    if (dDataManager::SharedInstance()->admobcount >= classic::kAdBreakAfterWords)
+        dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
+    setKeyboardEnabled(false);
+    eng::Director::instance().replaceScene(eng::TransitionFade::create(board::kFadeSeconds, BaseScene::scene()));
+}
+
+void BaseScene::onKeyReleased(eng::KeyCode key, eng::Event* event) {
+    GameUI::onKeyReleased(key, event);
+    renewSpr();
+    if (!resultNode) {
+        checkRoundEnd();
+        return;
+    }
+    dGamehandler* game = dGamehandler::SharedInstance();
+    if (key == eng::KeyCode::Space && !game->noticeOpen && !game->popupOpen) startNextWord();
+}
+
+void BaseScene::checkRoundEnd() {
+    if (resultNode) return;
+    dGamehandler* game = dGamehandler::SharedInstance();
+    if (openCount == wordLength) {
+        if (game->mode == MODE_CLASSIC) {
+            classicResult(RESULT_WIN);
+            game->tuneCategoryLevel(RESULT_WIN);
+        }
+    } else if (lifeCount == 0) {
+        if (game->mode == MODE_CLASSIC) {
+            classicResult(RESULT_LOSE);
+            game->tuneCategoryLevel(RESULT_LOSE);
+        }
+    }
+}
+
+void BaseScene::classicResult(_gameResult outcome) {
+    GameUI::result();
+    dDataManager* data = dDataManager::SharedInstance();
+    dNetworkManager* host = dNetworkManager::SharedInstance();
+    float centreX = winSize.width / 2;
+
+    bool won = outcome == RESULT_WIN;
+    dSound::SharedInstance()->Sound_Etc(won ? classic::kSoundWin : classic::kSoundLose);
+    eng::Vec2 headlineAt = won ? classic::kWinOffset : classic::kLoseOffset;
+    if (eng::Sprite* headline = placedFrame(won ? classic::kWinFrame : classic::kLoseFrame,
+                                            {centreX + headlineAt.x, headlineAt.y})) {
+        resultScaleAction(headline);
+        resultNode->addChild(headline);
+    }
+
+    std::string stars = ui::frameName(classic::kDigitFrame, lifeCount);
+    addTo(resultNode, placedFrame(classic::kHeartFrame, classic::kStarsHeartPos));
+    addTo(resultNode, placedFrame(stars, classic::kStarsHeartsDigitPos));
+    addTo(resultNode, placedFrame(classic::kSameFrame, classic::kSamePos));
+    addTo(resultNode, placedFrame(classic::kStarFrame, classic::kStarsStarPos));
+    addTo(resultNode, placedFrame(stars, classic::kStarsDigitPos));
+
+    auto totalRow = [this](eng::Vec2 starAt, eng::Vec2 digitsAt, int total) {
+        if (eng::Sprite* star = placedFrame(classic::kStarFrame, starAt)) {
+            star->setScale(classic::kTotalStarScale);
+            resultNode->addChild(star);
+        }
+        eng::Node* digits = eng::Node::create();
+        digits->setAnchorPoint(classic::kTotalDigitsAnchor);
+        digits->setScale(classic::kTotalDigitsScale);
+        digits->setPosition(digitsAt);
+        createTotalNumSpr(digits, total, classic::kTotalDigitsSpacing);
+        resultNode->addChild(digits);
+    };
+
+    addTo(resultNode, placedFrame(classic::kBoxFrame, classic::kCategoryBoxPos));
+    if (const classic::CategoryTotal* category = totalOf(dGamehandler::SharedInstance()->category)) {
+        data->saveOftenData(category->item, lifeCount);
+        int total = data->*category->score;
+        host->JniMessage(HOST_SUBMIT_SCORE, category->board, total);
+        if (eng::Sprite* label = placedFrame(category->labelFrame, classic::kCategoryLabelPos)) {
+            label->setAnchorPoint(classic::kCategoryLabelAnchor);
+            resultNode->addChild(label);
+        }
+        totalRow(classic::kCategoryStarPos, classic::kCategoryDigitsPos, total);
+    }
+
+    addTo(resultNode, placedFrame(classic::kBoxFrame, classic::kGrandBoxPos));
+    addTo(resultNode, placedFrame(classic::kGrandLabelFrame, classic::kGrandLabelPos));
+    int grandTotal = data->loadTotalScore();
+    totalRow(classic::kGrandStarPos, classic::kGrandDigitsPos, grandTotal);
+    host->JniMessage(HOST_SUBMIT_SCORE, classic::kGrandTotalBoard, grandTotal);
+
+    if (eng::Sprite* next = placedFrame(classic::kNextFrame, classic::kNextPos)) {
+        resultNode->addChild(next, classic::kResultButtonZ);
+        addBtn(next, board::tag::kNext);
+    }
+
+    if (won && data->reviewcount >= classic::kReviewAfterRounds) {
+        if (NoticeLayer* notice = NoticeLayer::createNotice(classic::kReviewNotice)) addChild(notice, board::z::kOverlay);
+        data->saveOftenData(DATA_REVIEWCOUNT, -data->reviewcount);
+        data->saveBaseData(DATA_WRITEREVIEW, true);
+    }
+
+    data->saveSnapshot();
+}

@@ -1,0 +1,49 @@
+"""harness.py: runs the real game headless through the Java host and reads its trace."""
+import json
+import os
+import subprocess
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LAUNCHER = os.path.join(ROOT, "scripts", "drelvan")
+
+
+class Run:
+    """One finished headless run: its trace events, exit status, output and screenshot folder."""
+
+    def __init__(self, status, events, stdout, stderr, shots, data_dir):
+        self.status = status
+        self.events = events
+        self.stdout = stdout
+        self.stderr = stderr
+        self.shots = shots
+        self.data_dir = data_dir
+
+    def of(self, ev, **match):
+        return [e for e in self.events if e.get("ev") == ev and all(e.get(k) == v for k, v in match.items())]
+
+    def first(self, ev, **match):
+        found = self.of(ev, **match)
+        return found[0] if found else None
+
+    def scenes(self):
+        return [e["name"] for e in self.of("scene")]
+
+
+def run_game(script_lines, *options, data_dir=None, timeout=120):
+    """Runs the script (a list of command lines) and returns a Run. data_dir defaults to a fresh one."""
+    work = tempfile.mkdtemp(prefix="drelvan-e2e-")
+    data = data_dir or os.path.join(work, "data")
+    os.makedirs(data, exist_ok=True)
+    script = os.path.join(work, "script.txt")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join(script_lines) + "\n")
+    trace = os.path.join(work, "trace.jsonl")
+    command = [LAUNCHER, "--headless", "--quiet", "--script", script, "--trace", trace,
+               "--data-dir", data, "--shots", work, *options]
+    proc = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=os.environ.copy())
+    events = []
+    if os.path.exists(trace):
+        with open(trace, encoding="utf-8") as f:
+            events = [json.loads(line) for line in f if line.strip()]
+    return Run(proc.returncode, events, proc.stdout, proc.stderr, work, data)
