@@ -67,7 +67,8 @@ void MainScene::loadSpriteRes() {
     if (eng::Sprite* figure = screen::makeSprite(kFigure)) addChild(figure, kZPicture, kTagFigure);
     if (eng::Sprite* shadow = screen::makeSprite(kShadow)) addChild(shadow, kZPicture, kTagShadow);
     bool korean = dNetworkManager::SharedInstance()->languageCode == kKoreanLanguage;
-    if (eng::Sprite* title = screen::makeFrame(korean ? kTitleKorean : kTitle, kTitlePosition)) addChild(title, kZPicture);
+    if (eng::Sprite* title = screen::makeFrame(korean ? kTitleKorean : kTitle, kTitlePosition))
+        addChild(title, kZPicture);
     if (eng::Sprite* bar = screen::makeFrame(kBar, {win.width / 2, kBarY})) {
         bar->setScaleY(kBarScaleY);
         addChild(bar, kZPicture);
@@ -160,7 +161,8 @@ void MainScene::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeTo
     eng::Node* figure = getChildByTag(kTagFigure);
     if (!figure) return;
     std::array<eng::Vec2, std::size(kRopeOffsets)> starts;
-    for (std::size_t i = 0; i < starts.size(); ++i) starts[i] = nodeToWorld.apply(figure->getPosition() + kRopeOffsets[i]);
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        starts[i] = nodeToWorld.apply(figure->getPosition() + kRopeOffsets[i]);
     float top = eng::Director::instance().getWinSize().height;
     renderer.addCustom(kRopeGlobalZ, [starts, top](eng::Renderer& r) {
         for (eng::Vec2 from : starts) r.drawLine(from, {from.x, top}, kRopeWidth, kRopeColor);

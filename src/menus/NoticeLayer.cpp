@@ -102,7 +102,8 @@ void NoticeLayer::addButton(eng::Node* parent, const screen::SpriteSpec& spec, i
 
 void NoticeLayer::createNoticeGameEnd() {
     addWindow(kGameEndWindow);
-    addText(NOTICE_GAME_END, static_cast<float>(dNetworkManager::SharedInstance()->noticeFontSize), kGameEndText);
+    addText(NOTICE_GAME_END, static_cast<float>(dNetworkManager::SharedInstance()->noticeFontSize),
+            kGameEndText);
     addButton(menuNode, kGameEndYes, TAG_QUIT, kGameEndAnswerScaleX);
     addButton(menuNode, kGameEndNo, TAG_DISMISS, kGameEndAnswerScaleX);
     addButton(menuNode, kGameEndMore, TAG_MORE_GAMES);
@@ -111,7 +112,8 @@ void NoticeLayer::createNoticeGameEnd() {
 
 void NoticeLayer::createNotice(int textIndex, int fontDelta, int confirmTag, int style) {
     addWindow(kQuestionWindow);
-    addText(textIndex, static_cast<float>(dNetworkManager::SharedInstance()->noticeFontSize + fontDelta), kQuestionText);
+    addText(textIndex, static_cast<float>(dNetworkManager::SharedInstance()->noticeFontSize + fontDelta),
+            kQuestionText);
     if (style == STYLE_YES_NO) {
         addButton(menuNode, kYes, confirmTag);
         addButton(menuNode, kNo, TAG_DISMISS);
@@ -164,7 +166,8 @@ void NoticeLayer::callback_btn(int tag) {
             break;
         case TAG_RESTART:
             game->continueDataInit();
-            if (game->mode == MODE_CLASSIC || game->mode == MODE_SURVIVAL) director.replaceScene(BaseScene::scene());
+            if (game->mode == MODE_CLASSIC || game->mode == MODE_SURVIVAL)
+                director.replaceScene(BaseScene::scene());
             break;
         case TAG_REVIEW:
             net->JniMessage(HOST_OPEN_REVIEW, 0);

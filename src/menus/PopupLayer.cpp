@@ -135,7 +135,8 @@ void PopupLayer::createPopupPause() {
 void PopupLayer::createPopupOption() {
     addWindow(kOptionWindow, winSize.height / 2 - kOptionWindowBelowCentre);
     if (dNetworkManager::ump_getConsentOn())
-        addButton(screen::makeSprite({kPrivacyFile, {winSize.width / 2, kPrivacyY}, Source::File}), TAG_PRIVACY);
+        addButton(screen::makeSprite({kPrivacyFile, {winSize.width / 2, kPrivacyY}, Source::File}),
+                  TAG_PRIVACY);
     addSoundSwitch(kOptionSoundY);
     for (const CentredButton& button : kOptionButtons) addCentredButton(button.tag, button.frame, button.y);
     addButton(screen::makeSprite(kOptionClose), TAG_CLOSE);
@@ -178,7 +179,8 @@ void PopupLayer::createPopupGMenu() {
 void PopupLayer::createPopupGetItemDay() {
     dSound::SharedInstance()->Sound_Etc(kDailySound);
     float centreX = winSize.width / 2;
-    if (eng::Sprite* heading = screen::makeFrame(kDailyHeading, {centreX, kDailyHeadingY})) addChild(heading, kZPicture);
+    if (eng::Sprite* heading = screen::makeFrame(kDailyHeading, {centreX, kDailyHeadingY}))
+        addChild(heading, kZPicture);
 
     auto addShine = [this](const char* frame, int z, float degrees) {
         eng::Sprite* shine = screen::makeFrame(frame, kShinePosition);
@@ -189,7 +191,8 @@ void PopupLayer::createPopupGetItemDay() {
     addShine(kShineFront, kZShineFront, 360);
     addShine(kShineBack, kZShineBack, -360);
 
-    if (eng::Sprite* item = screen::makeFrame(kDailyItem, {centreX, kDailyItemY})) addChild(item, kZDailyItem);
+    if (eng::Sprite* item = screen::makeFrame(kDailyItem, {centreX, kDailyItemY}))
+        addChild(item, kZDailyItem);
 
     for (const Sparkle& sparkle : kSparkles) {
         eng::Sprite* twinkle = screen::makeFrame(kTwinkle, sparkle.position);
@@ -208,7 +211,8 @@ void PopupLayer::createPopupGetItemDay() {
 void PopupLayer::createPopupGetItemFirstZero() {
     addWindow(kFreeWindow, kFreeWindowY);
     for (const CentredPicture& picture : kFreePictures)
-        if (eng::Sprite* sprite = screen::makeFrame(picture.frame, {winSize.width / 2, picture.y})) addChild(sprite, kZPicture);
+        if (eng::Sprite* sprite = screen::makeFrame(picture.frame, {winSize.width / 2, picture.y}))
+            addChild(sprite, kZPicture);
     addCentredButton(kFreeOk.tag, kFreeOk.frame, kFreeOk.y);
     addButton(screen::makeSprite(kFreeClose), TAG_CLOSE);
 }
@@ -216,7 +220,8 @@ void PopupLayer::createPopupGetItemFirstZero() {
 void PopupLayer::createPopupGetItemZero() {
     addWindow(kHowWindow, kHowWindowY);
     for (const CentredPicture& picture : kHowPictures)
-        if (eng::Sprite* sprite = screen::makeFrame(picture.frame, {winSize.width / 2, picture.y})) addChild(sprite, kZPicture);
+        if (eng::Sprite* sprite = screen::makeFrame(picture.frame, {winSize.width / 2, picture.y}))
+            addChild(sprite, kZPicture);
     addButton(screen::makeSprite(kHowClose), TAG_CLOSE);
 }
 
@@ -239,8 +244,9 @@ void PopupLayer::removeSlide() {
         if (child == panel) continue;
         child->runAction(eng::MoveTo::create(kSlideSeconds, {outX, child->getPositionY()}));
     }
-    panel->runAction(eng::Sequence::create({eng::MoveTo::create(kSlideSeconds, {outX, panel->getPositionY()}),
-                                            eng::CallFuncN::create([this](eng::Node* node) { removePopup(node); })}));
+    panel->runAction(
+        eng::Sequence::create({eng::MoveTo::create(kSlideSeconds, {outX, panel->getPositionY()}),
+                               eng::CallFuncN::create([this](eng::Node* node) { removePopup(node); })}));
 }
 
 void PopupLayer::removePopup(eng::Node* /*finished*/) {
@@ -256,8 +262,8 @@ void PopupLayer::close() {
 }
 
 void PopupLayer::closeAfterBackKey() {
-    runAction(eng::Sequence::create({eng::DelayTime::create(kBackCloseDelay),
-                                     eng::CallFunc::create([this] { close(); })}));
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(kBackCloseDelay), eng::CallFunc::create([this] { close(); })}));
 }
 
 void PopupLayer::onKeyReleased(eng::KeyCode key, eng::Event* event) {
