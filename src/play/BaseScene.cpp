@@ -187,7 +187,8 @@ void BaseScene::classicResult(_gameResult outcome) {
         addBtn(next, board::tag::kNext);
     }
 
-    if (won && data->reviewcount >= classic::kReviewAfterRounds) {
+    // A review already asked for is never asked again, even if a restored snapshot raised the count.
+    if (won && !data->writereview && data->reviewcount >= classic::kReviewAfterRounds) {
         if (NoticeLayer* notice = NoticeLayer::createNotice(classic::kReviewNotice)) addChild(notice, board::z::kOverlay);
         data->saveOftenData(DATA_REVIEWCOUNT, -data->reviewcount);
         data->saveBaseData(DATA_WRITEREVIEW, true);

@@ -95,7 +95,7 @@ struct KeyRow {
     float firstX;
     float y;
 };
-constexpr KeyRow kKeyRows[] = {{0, 7, 40, 245}, {7, 6, 72, 180}, {14, 7, 40, 115}, {20, 6, 72, 50}};
+constexpr KeyRow kKeyRows[] = {{0, 7, 40, 245}, {7, 6, 72, 180}, {13, 7, 40, 115}, {20, 6, 72, 50}};
 
 // Rope points: offsets from the figure, and the two points that move as the figure changes.
 constexpr int kRopeCount = 9;

@@ -14,6 +14,8 @@ void ScreenTestEnv::SetUp() {
     eng::FileUtils::instance().setSearchPaths({fixture("lists"), std::string(DRELVAN_ASSETS) + "/"});
     eng::installPlatformAssetSource();
     eng::AudioEngine::instance().setBackend(nullptr);
+    eng::AudioEngine::instance().setEffectsVolume(1);
+    eng::AudioEngine::instance().setMusicVolume(1);
 
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -37,8 +39,10 @@ void ScreenTestEnv::TearDown() {
     director.purge();
     eng::AutoreleasePool::instance().drain();
     director.renderer().setDevice(nullptr);
-    EXPECT_EQ(eng::SpriteFrameCache::instance().failedLookups(), 0u) << "a screen asked for a frame no sheet has";
-    EXPECT_EQ(eng::TextureCache::instance().failedLookups(), 0u) << "a screen asked for a file that is missing";
+    EXPECT_EQ(eng::SpriteFrameCache::instance().failedLookups(), 0u)
+        << "a screen asked for a frame no sheet has";
+    EXPECT_EQ(eng::TextureCache::instance().failedLookups(), 0u)
+        << "a screen asked for a file that is missing";
     eng::SpriteFrameCache::instance().removeAll();
     eng::TextureCache::instance().removeAll();
     eng::TextureCache::instance().setLoader(nullptr);
@@ -69,10 +73,14 @@ void ScreenTestEnv::backKey() {
     director.keyReleased(eng::KeyCode::Back);
 }
 
-std::string ScreenTestEnv::frameOf(const eng::Sprite* sprite) {
-    if (!sprite || !sprite->getSpriteFrame()) return "";
-    for (const std::string& name : {std::string()}) (void)name;
-    return eng::SpriteFrameCache::instance().nameOf(sprite->getSpriteFrame());
+bool ScreenTestEnv::showsFrame(const eng::Sprite* sprite, const std::string& frame) {
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::instance();
+    return sprite && cache.hasFrame(frame) && sprite->getSpriteFrame() == cache.getSpriteFrameByName(frame);
+}
+
+bool ScreenTestEnv::showsFile(const eng::Sprite* sprite, const std::string& file) {
+    return sprite && sprite->getTexture() &&
+           sprite->getTexture() == eng::TextureCache::instance().addImage(file);
 }
 
 std::vector<std::string> ScreenTestEnv::sounds() const {

@@ -36,7 +36,9 @@ protected:
         if (!scene || scene->getChildrenCount() == 0) return nullptr;
         return dynamic_cast<T*>(scene->getChildren().at(0));
     }
-    bool fading() const { return dynamic_cast<eng::TransitionFade*>(eng::Director::instance().getRunningScene()); }
+    bool fading() const {
+        return dynamic_cast<eng::TransitionFade*>(eng::Director::instance().getRunningScene());
+    }
 
     // The children of a node that are T, in drawing order.
     template <typename T>
@@ -46,8 +48,9 @@ protected:
             if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
         return found;
     }
-    // The name of the sheet frame a sprite shows, or "".
-    static std::string frameOf(const eng::Sprite* sprite);
+    // Whether a sprite shows the named sheet frame, or the whole image of the named file.
+    static bool showsFrame(const eng::Sprite* sprite, const std::string& frame);
+    static bool showsFile(const eng::Sprite* sprite, const std::string& file);
 
     // Effects played since the test began, by file name.
     std::vector<std::string> sounds() const;

@@ -25,14 +25,19 @@ void PlayTestEnv::SetUp() {
     view->setDesignResolutionSize(480, 800, eng::ResolutionPolicy::ExactFit);
     director.setView(view);
     director.renderer().setDevice(&device);
+    // The sheets' real pictures, so frame sizes are the shipped ones.
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
+    loader = std::make_unique<eng::SdlTextureLoader>(sdlRenderer);
     eng::TextureCache::instance().removeAll();
-    eng::TextureCache::instance().setLoader(&loader);
+    eng::TextureCache::instance().setLoader(loader.get());
     eng::SpriteFrameCache::instance().removeAll();
     eng::installPlatformAssetSource();
 
     wordRoot = makeListRoot("words");
     std::vector<std::string> paths = eng::FileUtils::instance().searchPaths();
-    paths.push_back(DRELVAN_ASSETS);
+    paths.push_back(std::string(DRELVAN_ASSETS) + "/");
     eng::FileUtils::instance().setSearchPaths(paths);
     for (const char* sheet : startup::kSpriteSheets)
         ASSERT_TRUE(eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet)) << sheet;
@@ -48,9 +53,14 @@ void PlayTestEnv::TearDown() {
     director.purge();
     director.renderer().setDevice(nullptr);
     eng::AutoreleasePool::instance().drain();
+    EXPECT_EQ(eng::SpriteFrameCache::instance().failedLookups(), 0u) << "a screen asked for a frame no sheet has";
+    EXPECT_EQ(eng::TextureCache::instance().failedLookups(), 0u) << "a screen asked for a file that is missing";
     eng::SpriteFrameCache::instance().removeAll();
     eng::TextureCache::instance().removeAll();
     eng::TextureCache::instance().setLoader(nullptr);
+    loader.reset();
+    if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+    if (surface) SDL_FreeSurface(surface);
     eng::AudioEngine::instance().setBackend(nullptr);
     DataTestEnv::TearDown();
 }

@@ -1,12 +1,16 @@
 // PlayTestEnv.h: a clean game with a running director for the play screens: the shipped sprite
-// sheets (on stand-in textures), the shipped sounds, a recording renderer and audio back end, and
+// sheets, the shipped sounds, a recording renderer and audio back end, and
 // word lists that hold exactly the words a test names.
 #pragma once
 
+#include <SDL.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../data/DataTestEnv.h"
+#include "engine/backends/sdl/SdlTextureLoader.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioEngine.h"
 #include "support/EngineTestSupport.h"
@@ -43,7 +47,9 @@ protected:
     std::vector<std::string> takeSounds();
 
     eng::test::RecordingDevice device;
-    eng::test::FakeTextureLoader loader;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<eng::SdlTextureLoader> loader;
     eng::RecordingAudioBackend* audio = nullptr;
     std::string wordRoot;
 

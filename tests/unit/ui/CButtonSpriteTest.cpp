@@ -187,7 +187,7 @@ TEST_F(ButtonLayer, AButtonHeldWhenTouchGoesOffStaysDimmedUntilALaterTouchEnds) 
 
     layer->touchEnabled = true;
     director().touchBegan(1, {100, 100});  // pressed already held: nothing new is pressed
-    director().touchCancelled(1, {100, 100});
+    director().eventDispatcher().touchCancelled(1, {100, 100});
     EXPECT_EQ(layer->touchObject, key);
     EXPECT_EQ(key->getOpacity(), 100);
 
