@@ -63,7 +63,8 @@ public:
         device_ = std::make_unique<eng::SdlRenderDevice>(renderer_, view);
         director.renderer().setDevice(device_.get());
         eng::TextureCache::instance().setLoader(loader_.get());
-        for (const char* sheet : startup::kSpriteSheets) eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
+        for (const char* sheet : startup::kSpriteSheets)
+            eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
     }
 
     ~PlayBench() {

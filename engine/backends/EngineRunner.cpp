@@ -38,6 +38,12 @@ std::string className(const Node* node) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+void traceMissingAssets() {
+    auto missing = [](const std::string& name) { Trace::instance().event("missing", {{"asset", Trace::str(name)}}); };
+    SpriteFrameCache::instance().setMissObserver(missing);
+    TextureCache::instance().setMissObserver(missing);
+}
+
 void traceScenes() {
     Director::instance().setSceneObserver([](Scene* scene) {
         if (!Trace::instance().enabled()) return;
@@ -66,6 +72,7 @@ int runEngine(const RunOptions& options, const EngineHooks& hooks) {
     }
     Trace::instance().setFrameSource([]() -> int64_t { return Director::instance().frameCount(); });
     traceScenes();
+    traceMissingAssets();
 
     // The headless run needs neither a display nor an audio device.
     if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -86,6 +93,8 @@ int runEngine(const RunOptions& options, const EngineHooks& hooks) {
     Director& director = Director::instance();
     director.purge();
     director.setSceneObserver(nullptr);
+    SpriteFrameCache::instance().setMissObserver(nullptr);
+    TextureCache::instance().setMissObserver(nullptr);
     director.setFrameHook(nullptr);
     AutoreleasePool::instance().drain();
     // Textures belong to the renderer the loop made; they go before it does.

@@ -204,6 +204,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     auto it = frames_.find(name);
     if (it == frames_.end()) {
         ++failed_;
+        if (missObserver_) missObserver_(name);
         return nullptr;
     }
     return it->second.get();

@@ -1,6 +1,7 @@
 // SpriteFrame.h: a named picture inside a texture, and the cache of frames read from sheets.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -47,11 +48,14 @@ public:
     bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
     std::size_t frameCount() const { return frames_.size(); }
     std::size_t failedLookups() const { return failed_; }
+    // Told the name of every frame asked for and not found.
+    void setMissObserver(std::function<void(const std::string&)> observer) { missObserver_ = std::move(observer); }
     void removeAll();
 
 private:
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::size_t failed_ = 0;
+    std::function<void(const std::string&)> missObserver_;
 };
 
 }  // namespace eng

@@ -23,6 +23,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     Texture2D* texture = (loader_ && !path.empty()) ? loader_->loadImage(path) : nullptr;
     if (!texture) {
         ++failed_;
+        if (missObserver_) missObserver_(name);
         return nullptr;
     }
     textures_[name] = texture;

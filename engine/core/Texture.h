@@ -1,6 +1,7 @@
 // Texture.h: an image the render device can draw, and the cache that loads each file once.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,11 +54,14 @@ public:
     void removeAll();
     // Names that failed to load, counted once per request (a test asks for zero).
     std::size_t failedLookups() const { return failed_; }
+    // Told the name of every image that failed to load.
+    void setMissObserver(std::function<void(const std::string&)> observer) { missObserver_ = std::move(observer); }
 
 private:
     TextureLoader* loader_ = nullptr;
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::size_t failed_ = 0;
+    std::function<void(const std::string&)> missObserver_;
 };
 
 }  // namespace eng

@@ -99,7 +99,8 @@ void BaseScene::startNextWord() {
     if (dDataManager::SharedInstance()->admobcount >= classic::kAdBreakAfterWords)
         dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
     setKeyboardEnabled(false);
-    eng::Director::instance().replaceScene(eng::TransitionFade::create(board::kFadeSeconds, BaseScene::scene()));
+    eng::Director::instance().replaceScene(
+        eng::TransitionFade::create(board::kFadeSeconds, BaseScene::scene()));
 }
 
 void BaseScene::onKeyReleased(eng::KeyCode key, eng::Event* event) {
@@ -189,7 +190,8 @@ void BaseScene::classicResult(_gameResult outcome) {
 
     // A review already asked for is never asked again, even if a restored snapshot raised the count.
     if (won && !data->writereview && data->reviewcount >= classic::kReviewAfterRounds) {
-        if (NoticeLayer* notice = NoticeLayer::createNotice(classic::kReviewNotice)) addChild(notice, board::z::kOverlay);
+        if (NoticeLayer* notice = NoticeLayer::createNotice(classic::kReviewNotice))
+            addChild(notice, board::z::kOverlay);
         data->saveOftenData(DATA_REVIEWCOUNT, -data->reviewcount);
         data->saveBaseData(DATA_WRITEREVIEW, true);
     }

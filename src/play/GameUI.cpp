@@ -31,12 +31,15 @@ eng::Sprite* frameSprite(const std::string& name, eng::Vec2 position) {
 
 char wordAt(int index) {
     const std::string& word = dGamehandler::SharedInstance()->question;
-    return index >= 0 && static_cast<std::size_t>(index) < word.size() ? word[static_cast<std::size_t>(index)] : 0;
+    return index >= 0 && static_cast<std::size_t>(index) < word.size() ? word[static_cast<std::size_t>(index)]
+                                                                       : 0;
 }
 
 bool isKeyTag(int tag) { return tag >= board::tag::kFirstKey && tag <= board::tag::kLastKey; }
 
-int figureStage(int hearts) { return std::clamp(dGamehandler::kStartHearts - hearts, 0, dGamehandler::kStartHearts); }
+int figureStage(int hearts) {
+    return std::clamp(dGamehandler::kStartHearts - hearts, 0, dGamehandler::kStartHearts);
+}
 
 }  // namespace
 
@@ -90,9 +93,11 @@ void GameUI::createGameUI() {
     }
     bool sideBySide = game->mode == MODE_TWO_PLAYER || game->mode == MODE_VERSUS;
     float figureX = sideBySide ? board::kSideFigureX : winSize.width / 2;
-    figureSpr = frameSprite(ui::frameName(board::kFigureFrame, figureStage(game->hearts)), {figureX, board::kFigureY});
+    figureSpr = frameSprite(ui::frameName(board::kFigureFrame, figureStage(game->hearts)),
+                            {figureX, board::kFigureY});
     if (figureSpr) addChild(figureSpr, board::z::kFigure);
-    if (eng::Sprite* info = frameSprite(board::kInfoBarFrame, board::kInfoBarPos)) addChild(info, board::z::kInfoBar);
+    if (eng::Sprite* info = frameSprite(board::kInfoBarFrame, board::kInfoBarPos))
+        addChild(info, board::z::kInfoBar);
 }
 
 void GameUI::createQuestion() {
@@ -104,7 +109,8 @@ void GameUI::createQuestion() {
     if (wordNode) wordNode->removeFromParent();
     wordNode = eng::Node::create();
     for (int j = 0; j < wordLength; ++j) {
-        float x = board::kSlotStep * static_cast<float>(j) - board::kSlotStep / 2 * static_cast<float>(wordLength - 1);
+        float x = board::kSlotStep * static_cast<float>(j) -
+                  board::kSlotStep / 2 * static_cast<float>(wordLength - 1);
         if (eng::Sprite* slot = frameSprite(board::kSlotFrame, {x, 0})) wordNode->addChild(slot, 0, j);
     }
     wordNode->setPosition(winSize.width / 2, board::kWordY);
@@ -139,7 +145,8 @@ void GameUI::createKeyBoard() {
         for (int k = 0; k < row.count; ++k) {
             int tag = row.firstLetter + k;
             eng::Vec2 position(row.firstX + board::kKeyStep * static_cast<float>(k), row.y);
-            eng::Sprite* key = frameSprite(ui::letterFrameName(board::kKeyFrame, static_cast<char>('a' + tag)), position);
+            eng::Sprite* key =
+                frameSprite(ui::letterFrameName(board::kKeyFrame, static_cast<char>('a' + tag)), position);
             if (!key) continue;
             addChild(key, board::z::kKey);
             addBtn(key, tag);
@@ -216,11 +223,13 @@ void GameUI::createTutorialQuestion() {
 void GameUI::unfoldLetter(int index, char letter) {
     eng::Node* slot = wordNode ? wordNode->getChildByTag(index) : nullptr;
     if (!slot) return;
-    eng::Sprite* shown = eng::Sprite::createWithSpriteFrameName(ui::letterFrameName(board::kLetterFrame, letter));
+    eng::Sprite* shown =
+        eng::Sprite::createWithSpriteFrameName(ui::letterFrameName(board::kLetterFrame, letter));
     if (!shown) return;
     shown->setAnchorPoint({0.5f, 0});
     shown->setScaleY(0);
-    shown->setPosition(slot->getContentSize().width / 2, board::kLetterBaseY - shown->getContentSize().height / 2);
+    shown->setPosition(slot->getContentSize().width / 2,
+                       board::kLetterBaseY - shown->getContentSize().height / 2);
     slot->addChild(shown, board::z::kLetter);
     shown->runAction(eng::ScaleTo::create(board::kLetterUnfoldSeconds, 1));
 }
@@ -283,7 +292,8 @@ void GameUI::callback_btn(int tag) {
         guessLetter(tag, false);
     } else if (tag == board::tag::kPause) {
         dSound::SharedInstance()->Sound_Etc(board::kSoundButton);
-        if (PopupLayer* popup = PopupLayer::createPopup(board::kPausePopup)) addChild(popup, board::z::kOverlay);
+        if (PopupLayer* popup = PopupLayer::createPopup(board::kPausePopup))
+            addChild(popup, board::z::kOverlay);
     } else if (tag == board::tag::kShare) {
         dNetworkManager::SharedInstance()->JniMessage(HOST_SHARE, 0);
     }
@@ -301,18 +311,23 @@ void GameUI::onKeyReleased(eng::KeyCode key, eng::Event* event) {
             game->continueDataInit();
             leaveToMainMenu();
         } else if (game->mode == MODE_VERSUS) {
-            if (NoticeLayer* notice = NoticeLayer::createNotice(board::kLeaveNotice)) addChild(notice, board::z::kOverlay);
+            if (NoticeLayer* notice = NoticeLayer::createNotice(board::kLeaveNotice))
+                addChild(notice, board::z::kOverlay);
         } else {
-            if (PopupLayer* popup = PopupLayer::createPopup(board::kPausePopup)) addChild(popup, board::z::kOverlay);
+            if (PopupLayer* popup = PopupLayer::createPopup(board::kPausePopup))
+                addChild(popup, board::z::kOverlay);
         }
         return;
     }
+    // A popup or notice owns the keyboard: no guessing behind it.
+    if (overlayOpen) return;
     if (char letter = eng::letterOf(key)) guessLetter(letter - 'a', true);
 }
 
 void GameUI::leaveToMainMenu() {
     setKeyboardEnabled(false);
-    eng::Director::instance().replaceScene(eng::TransitionFade::create(board::kFadeSeconds, MainScene::scene()));
+    eng::Director::instance().replaceScene(
+        eng::TransitionFade::create(board::kFadeSeconds, MainScene::scene()));
 }
 
 void GameUI::renewSpr() {
@@ -387,7 +402,9 @@ void GameUI::resultScaleAction(eng::Sprite* sprite) {
 }
 
 void GameUI::driftClouds(float dt) {
-    if (dGamehandler::SharedInstance()->mode == MODE_VERSUS && !dNetworkManager::SharedInstance()->roundRunning) return;
+    if (dGamehandler::SharedInstance()->mode == MODE_VERSUS &&
+        !dNetworkManager::SharedInstance()->roundRunning)
+        return;
     float step = std::min(dt, board::kMaxCloudStep);
     for (eng::Sprite* cloud : cloudSpr) {
         if (!cloud) continue;

@@ -35,7 +35,9 @@ void CButtonSprite::onExit() {
     eng::Layer::onExit();
 }
 
-eng::Vec2 CButtonSprite::toLayerSpace(eng::Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+eng::Vec2 CButtonSprite::toLayerSpace(eng::Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 bool CButtonSprite::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
     if (!touchEnabled) return true;
@@ -155,7 +157,8 @@ void CButtonSprite::createTotalNumSpr(eng::Node* container, int number, int spac
         digits.pop();
         eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName("Num" + std::to_string(digit) + ".webp");
         if (!sprite) continue;
-        sprite->setPositionX(static_cast<float>(i) * (sprite->getContentSize().width + static_cast<float>(spacing)));
+        sprite->setPositionX(static_cast<float>(i) *
+                             (sprite->getContentSize().width + static_cast<float>(spacing)));
         container->addChild(sprite);
     }
 }

@@ -39,7 +39,8 @@ eng::Sprite* findFrame(eng::Node* parent, const std::string& frame, eng::Vec2 at
 
 bool showsFrame(eng::Node* node, const std::string& frame) {
     auto* sprite = dynamic_cast<eng::Sprite*>(node);
-    return sprite && sprite->getSpriteFrame() == eng::SpriteFrameCache::instance().getSpriteFrameByName(frame);
+    return sprite &&
+           sprite->getSpriteFrame() == eng::SpriteFrameCache::instance().getSpriteFrameByName(frame);
 }
 
 // The digits a digit row shows, most significant first.
@@ -215,7 +216,7 @@ TEST_F(Classic, TheRandomCategoryScoresTheCategoryOfTheWordActuallyPlayed) {
     game->everyCategory = true;
     const char* boxes[] = {"BoxFood.webp", "BoxAnimal.webp", "BoxPlace.webp",
                            "BoxJob.webp",  "BoxSport.webp",  "BoxFashion.webp"};
-    const int dDataManager::*scores[] = {&dDataManager::foodscore,  &dDataManager::animalscore,
+    const int dDataManager::*scores[] = {&dDataManager::foodscore,   &dDataManager::animalscore,
                                          &dDataManager::nationscore, &dDataManager::jobscore,
                                          &dDataManager::sportscore,  &dDataManager::fashionscore};
     scene = run<BaseScene>(BaseScene::scene());
@@ -437,7 +438,8 @@ TEST_F(Hints, AnEmptyStockShowsTheTimeLeftOnEntryOrGivesOneBackWhenItHasRunOut) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.secondsAgo);
         setStock(0);
-        dDataManager::SharedInstance()->saveUIntData(DATA_HINTZEROTIME, static_cast<unsigned>(now() - c.secondsAgo));
+        dDataManager::SharedInstance()->saveUIntData(DATA_HINTZEROTIME,
+                                                     static_cast<unsigned>(now() - c.secondsAgo));
         start("apple");
         EXPECT_EQ(dDataManager::SharedInstance()->hintcount, c.stockAfter);
         EXPECT_EQ(clock(), c.clockShown);
@@ -455,7 +457,8 @@ TEST_F(Hints, HintsArrivingWhileTheClockRunsTurnItBackIntoACount) {
     eng::WallClock::advance(1000);
     frames(61);
     EXPECT_FALSE(scene->hintClockOn);
-    EXPECT_TRUE(showsFrame(scene->getBtn(board::tag::kHint)->getChildByTag(board::tag::kHintCount), "Num2.webp"));
+    EXPECT_TRUE(
+        showsFrame(scene->getBtn(board::tag::kHint)->getChildByTag(board::tag::kHintCount), "Num2.webp"));
 }
 
 TEST_F(Hints, AnEmptyStockOpensTheFirstFreeHintsOnceThenHowToGetHints) {

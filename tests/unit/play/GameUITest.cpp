@@ -253,7 +253,8 @@ TEST_F(PreReveal, TheDifficultyDecidesHowManyDistinctLettersShowSilently) {
             bool shown = board->openState[static_cast<std::size_t>(i)] == 1;
             shownPositions += shown;
             EXPECT_EQ(shown, board->getBtn(letter - 'a') == nullptr) << i;
-            EXPECT_EQ(slotShows(i), shown ? std::string("Word") + static_cast<char>(letter - 32) + ".webp" : "");
+            EXPECT_EQ(slotShows(i),
+                      shown ? std::string("Word") + static_cast<char>(letter - 32) + ".webp" : "");
         }
         EXPECT_EQ(board->openCount, shownPositions);
         EXPECT_EQ(static_cast<int>(board->removedBtnArray->size()), c.shownLetters);
@@ -372,6 +373,17 @@ TEST_F(BackKey, DuringPlayItOpensThePausePopupUnlessAnOverlayIsOpen) {
     EXPECT_FALSE(eng::Director::instance().isSceneChangePending());
 }
 
+TEST_F(BackKey, LetterKeysMakeNoGuessBehindAnOpenPopup) {
+    start("apple");
+    key(eng::KeyCode::Back);
+    ASSERT_EQ(popups(), 1);
+    ASSERT_TRUE(dGamehandler::SharedInstance()->popupOpen);
+    key(eng::KeyCode::P);
+    key(eng::KeyCode::Z);
+    EXPECT_EQ(board->openCount, 0);
+    EXPECT_EQ(board->lifeCount, 9);
+}
+
 TEST_F(BackKey, OnTheResultItLeavesForTheMainMenuUnlessAnOverlayIsOpen) {
     start("apple");
     board->result();
@@ -401,7 +413,8 @@ TEST_F(Board, TheResultShowsTheWholeWordAndTakesTheKeysAway) {
     EXPECT_EQ(board->resultNode->getLocalZOrder(), 4);
     EXPECT_EQ(dDataManager::SharedInstance()->reviewcount, 1);
     int keysOnScreen = 0;
-    for (eng::Node* child : board->getChildren()) keysOnScreen += child->getTag() >= 0 && child->getTag() <= 25;
+    for (eng::Node* child : board->getChildren())
+        keysOnScreen += child->getTag() >= 0 && child->getTag() <= 25;
     EXPECT_EQ(keysOnScreen, 0);
 
     tap({426.5f, 250});

@@ -53,8 +53,10 @@ void PlayTestEnv::TearDown() {
     director.purge();
     director.renderer().setDevice(nullptr);
     eng::AutoreleasePool::instance().drain();
-    EXPECT_EQ(eng::SpriteFrameCache::instance().failedLookups(), 0u) << "a screen asked for a frame no sheet has";
-    EXPECT_EQ(eng::TextureCache::instance().failedLookups(), 0u) << "a screen asked for a file that is missing";
+    EXPECT_EQ(eng::SpriteFrameCache::instance().failedLookups(), 0u)
+        << "a screen asked for a frame no sheet has";
+    EXPECT_EQ(eng::TextureCache::instance().failedLookups(), 0u)
+        << "a screen asked for a file that is missing";
     eng::SpriteFrameCache::instance().removeAll();
     eng::TextureCache::instance().removeAll();
     eng::TextureCache::instance().setLoader(nullptr);

@@ -44,7 +44,8 @@ protected:
         eng::Texture2D* texture = eng::Texture2D::create(32, 32, nullptr);
         for (int d = 0; d <= 9; ++d)
             eng::SpriteFrameCache::instance().addSpriteFrame(
-                eng::SpriteFrame::create(texture, eng::Rect(0, 0, 20, 30)), "Num" + std::to_string(d) + ".webp");
+                eng::SpriteFrame::create(texture, eng::Rect(0, 0, 20, 30)),
+                "Num" + std::to_string(d) + ".webp");
         scene = eng::Scene::create();
         below = eng::createNode<Underneath>();
         scene->addChild(below);
@@ -129,8 +130,8 @@ TEST_F(ButtonLayer, TheTagRangesDecideThePressedLookAndWhatRemoveAllSprTakesAway
         int pressedOpacity;
         bool staysOnScreen;
     };
-    const Case cases[] = {{0, 100, false}, {99, 100, false}, {100, 100, true}, {199, 100, true},
-                          {200, 255, true}, {250, 255, true}};
+    const Case cases[] = {{0, 100, false},  {99, 100, false}, {100, 100, true},
+                          {199, 100, true}, {200, 255, true}, {250, 255, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         layer->callbacks.clear();
@@ -284,8 +285,8 @@ TEST_F(ButtonLayer, TheDigitRowStartsAtTheOriginAndStepsByADigitWidthPlusTheSpac
             EXPECT_EQ(digit->getPositionX(), c.xs[i]);
             EXPECT_EQ(digit->getPositionY(), 0);
             EXPECT_EQ(digit->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
-            EXPECT_EQ(digit->getSpriteFrame(),
-                      eng::SpriteFrameCache::instance().getSpriteFrameByName(std::string("Num") + digits[i] + ".webp"));
+            EXPECT_EQ(digit->getSpriteFrame(), eng::SpriteFrameCache::instance().getSpriteFrameByName(
+                                                   std::string("Num") + digits[i] + ".webp"));
         }
     }
 }
