@@ -44,16 +44,7 @@ bool PopupLayer::initPopup(int kind) {
     if (!CButtonSprite::init()) return false;
     winSize = eng::Director::instance().getWinSize();
 
-    bgSpr = eng::Sprite::createWithSpriteFrameName(kDimming);
-    // Without the sheet a dark rectangle keeps the popup modal and its dimmed area touchable.
-    if (!bgSpr) {
-        bgSpr = eng::Sprite::createWithRect(eng::Rect(0, 0, winSize.width, winSize.height));
-        bgSpr->setColor(eng::Color3B::black());
-    }
-    bgSpr->setPosition(winSize.width / 2, winSize.height / 2);
-    bgSpr->setOpacity(kDimmingOpacity);
-    eng::Vec2 bgScale = SafeareaManager::getInstance()->getBgScale();
-    bgSpr->setScale(bgScale.x, bgScale.y);
+    bgSpr = screen::makeDimming(kDimming, kDimmingOpacity);
     addChild(bgSpr, 0);
 
     menuNode = eng::Sprite::create();

@@ -27,4 +27,8 @@ eng::Sprite* makeSprite(const SpriteSpec& spec);
 // A sheet frame centred at a position; null when missing.
 inline eng::Sprite* makeFrame(const char* name, eng::Vec2 position) { return makeSprite({name, position}); }
 
+// The full-screen dimming behind an overlay, at an opacity, scaled by the background scale. Without
+// the sheet it is a dark rectangle, so the overlay stays modal.
+eng::Sprite* makeDimming(const char* frame, uint8_t opacity);
+
 }  // namespace screen
