@@ -41,7 +41,10 @@ BaseScene::~BaseScene() { unschedule(kTimerKey); }
 bool BaseScene::init() {
     if (!GameUI::init()) return false;
     dGamehandler* game = dGamehandler::SharedInstance();
-    if (game->mode == MODE_CLASSIC) classicModeRes();
+    if (game->mode == MODE_CLASSIC)
+        classicModeRes();
+    else if (game->mode == MODE_SURVIVAL)
+        survivalModeRes();
     hintRefillCheck();
     schedule([this](float dt) { timer(dt); }, classic::kHintTick, kTimerKey);
     setKeyboardEnabled(true);
@@ -121,11 +124,15 @@ void BaseScene::checkRoundEnd() {
         if (game->mode == MODE_CLASSIC) {
             classicResult(RESULT_WIN);
             game->tuneCategoryLevel(RESULT_WIN);
+        } else if (game->mode == MODE_SURVIVAL) {
+            survivalWordSolved(false);
         }
     } else if (lifeCount == 0) {
         if (game->mode == MODE_CLASSIC) {
             classicResult(RESULT_LOSE);
             game->tuneCategoryLevel(RESULT_LOSE);
+        } else if (game->mode == MODE_SURVIVAL) {
+            survivalResult();
         }
     }
 }

@@ -1,5 +1,6 @@
-// BaseScene.h: the single-player play scene, one per word: the board plus the hint button, and in
-// classic mode the hearts, the result panel with stars and totals, and the difficulty tuning.
+// BaseScene.h: the single-player play scene, one per word: the board plus the hint button; in
+// classic mode the hearts, the result panel with stars and totals, and the difficulty tuning; in
+// survival mode the running and best scores, the step to the next word and the game-over panel.
 #pragma once
 
 #include "engine/core/Scene.h"
@@ -23,6 +24,14 @@ public:
     void checkRoundEnd();
     // The next button, the retry button and the space key on a result.
     void startNextWord();
+
+    // Survival.
+    void survivalModeRes();
+    // The word is complete: celebrate, then go on to the next word. A hint that completed it
+    // plays no sound and takes every button out of touch handling instead of stopping touches.
+    void survivalWordSolved(bool byHint);
+    void survivalNext(float dt);
+    void survivalResult();
 
     // Hints.
     void createHintBtn();

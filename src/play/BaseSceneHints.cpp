@@ -153,5 +153,9 @@ void BaseScene::useHint() {
     renewSpr();
     if (data->hintcount == 0) renewHintTime(static_cast<int>(classic::kRefillSeconds));
 
-    if (openCount == wordLength && game->mode == MODE_CLASSIC) classicResult(RESULT_WIN);
+    if (openCount != wordLength) return;
+    if (game->mode == MODE_CLASSIC)
+        classicResult(RESULT_WIN);
+    else if (game->mode == MODE_SURVIVAL)
+        survivalWordSolved(true);
 }

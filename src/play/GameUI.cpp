@@ -416,12 +416,13 @@ void GameUI::driftClouds(float dt) {
     }
 }
 
-std::vector<int> GameUI::ropesShown() const {
+std::vector<int> GameUI::ropesShown() const { return figureSpr ? ropesFor(lifeCount) : std::vector<int>{}; }
+
+std::vector<int> GameUI::ropesFor(int hearts) {
     std::vector<int> shown;
-    if (!figureSpr) return shown;
-    int first = lifeCount == 0 ? board::kRopeCount - 1 : board::kRopeCount - lifeCount;
-    for (int k = first; k < board::kRopeCount - 1; ++k) shown.push_back(board::kCutOrder[k]);
-    if (lifeCount > 0) shown.push_back(board::kCutOrder[board::kRopeCount - 1]);
+    int first = hearts == 0 ? board::kRopeCount - 1 : board::kRopeCount - hearts;
+    for (int k = std::max(first, 0); k < board::kRopeCount - 1; ++k) shown.push_back(board::kCutOrder[k]);
+    if (hearts > 0) shown.push_back(board::kCutOrder[board::kRopeCount - 1]);
     return shown;
 }
 
@@ -431,9 +432,14 @@ void GameUI::draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWor
 }
 
 void GameUI::onDraw(eng::Renderer& renderer, const eng::AffineTransform& transform, uint32_t /*flags*/) {
-    for (int point : ropesShown()) {
-        eng::Vec2 from = transform.apply(ropePoint[point]);
-        eng::Vec2 to = transform.apply({ropePoint[point].x, winSize.height});
+    if (figureSpr) drawRopes(renderer, transform, ropePoint, lifeCount);
+}
+
+void GameUI::drawRopes(eng::Renderer& renderer, const eng::AffineTransform& transform, const eng::Vec2* points,
+                       int hearts) const {
+    for (int point : ropesFor(hearts)) {
+        eng::Vec2 from = transform.apply(points[point]);
+        eng::Vec2 to = transform.apply({points[point].x, winSize.height});
         renderer.drawLine(from, to, board::kRopeWidth, board::kRopeColor);
     }
 }

@@ -60,6 +60,9 @@ public:
     void onDraw(eng::Renderer& renderer, const eng::AffineTransform& transform, uint32_t flags);
     // The ropes onDraw draws, as indexes into ropePoint, in the order drawn.
     std::vector<int> ropesShown() const;
+    // The ropes a figure with this many hearts hangs by, as indexes into its rope points, in the
+    // order drawn.
+    static std::vector<int> ropesFor(int hearts);
     // The distinct letters of the current word.
     static int distinctLetters(const std::string& word);
 
@@ -86,4 +89,7 @@ protected:
     void unfoldLetter(int index, char letter);
     // Leaves the scene's key input off and fades to the main menu.
     void leaveToMainMenu();
+    // One figure's ropes, from its rope points straight up to the top of the window.
+    void drawRopes(eng::Renderer& renderer, const eng::AffineTransform& transform, const eng::Vec2* points,
+                   int hearts) const;
 };

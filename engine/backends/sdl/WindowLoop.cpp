@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Log.h"
 
 namespace eng {
 namespace {
@@ -125,14 +126,13 @@ int runWindowLoop(LoopContext& context) {
     }
     SDL_Renderer* renderer =
         SDL_CreateRenderer(context.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    bool vsync = renderer != nullptr;
     if (!renderer) renderer = SDL_CreateRenderer(context.window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         std::fprintf(stderr, "drelvan: no renderer: %s\n", SDL_GetError());
         return 1;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) vsync = vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    if (SDL_GetRendererInfo(renderer, &info) == 0) logDebug("engine", "renderer: %s", info.name);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     int ow = w, oh = h;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -153,11 +153,10 @@ int runWindowLoop(LoopContext& context) {
         last = now;
         if (!director.isAnimating()) continue;
         director.mainLoop(static_cast<float>(std::min(dt, 0.25)));
-        if (!vsync) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
-            double rest = director.getAnimationInterval() - spent;
-            if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000));
-        }
+        // The frame cap holds even with vsync: some drivers report vsync and do not wait.
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        double rest = director.getAnimationInterval() - spent;
+        if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
     }
     return 0;
 }
