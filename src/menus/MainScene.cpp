@@ -19,6 +19,7 @@
 #include "menus/PopupLayer.h"
 #include "play/BaseScene.h"
 #include "play/CategoryScene.h"
+#include "play/TwoPlayScene.h"
 #include "rules/dGamehandler.h"
 
 using namespace mainmenu;
@@ -202,6 +203,12 @@ void MainScene::callback_btn(int tag) {
             net->JniMessage(HOST_EVENT, kEventSurvival);
             setKeyboardEnabled(false);
             replaceWithFade(BaseScene::scene());
+            break;
+        case TAG_TWO_PLAYER:
+            game->mode = MODE_TWO_PLAYER;
+            net->JniMessage(HOST_EVENT, kEventTwoPlayer);
+            setKeyboardEnabled(false);
+            replaceWithFade(TwoPlayScene::scene());
             break;
         case TAG_ACHIEVEMENTS:
             net->JniMessage(HOST_SHOW_ACHIEVEMENTS, kFromMenu);

@@ -89,6 +89,7 @@ constexpr int kFromMenu = 30;
 constexpr int kFromInvitation = 31;
 constexpr int kEventMenuBuilt = 19;
 constexpr int kEventSurvival = 27;
+constexpr int kEventTwoPlayer = 28;
 // Host message 61 carries the category code less this.
 constexpr int kCategoryBoardOffset = 80;
 

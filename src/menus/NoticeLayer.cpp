@@ -14,6 +14,7 @@
 #include "menus/MainScene.h"
 #include "menus/NoticeLayout.h"
 #include "play/BaseScene.h"
+#include "play/TwoPlayScene.h"
 #include "rules/dGamehandler.h"
 
 using namespace notice;
@@ -159,6 +160,8 @@ void NoticeLayer::callback_btn(int tag) {
             game->continueDataInit();
             if (game->mode == MODE_CLASSIC || game->mode == MODE_SURVIVAL)
                 director.replaceScene(BaseScene::scene());
+            else if (game->mode == MODE_TWO_PLAYER)
+                director.replaceScene(TwoPlayScene::scene());
             break;
         case TAG_REVIEW:
             net->JniMessage(HOST_OPEN_REVIEW, 0);

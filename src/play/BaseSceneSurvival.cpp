@@ -35,7 +35,8 @@ void BaseScene::survivalModeRes() {
         addChild(heart, classic::kDecorationZ);
         hartScaleAction(heart);
     }
-    if (eng::Sprite* digit = screen::makeFrame(ui::frameName(classic::kDigitFrame, game->hearts).c_str(), centre))
+    if (eng::Sprite* digit =
+            screen::makeFrame(ui::frameName(classic::kDigitFrame, game->hearts).c_str(), centre))
         addChild(digit, classic::kDecorationZ, board::tag::kHeartsDigit);
 
     int score = game->survivalCount;
@@ -49,7 +50,8 @@ void BaseScene::survivalModeRes() {
         addChild(digits, survival::kBoxContentZ);
     };
     scoreBox(survival::kNowBox, survival::kNowFrame, score);
-    scoreBox(survival::kBestBox, survival::kBestFrame, std::max(score, dDataManager::SharedInstance()->survivalfirst));
+    scoreBox(survival::kBestBox, survival::kBestFrame,
+             std::max(score, dDataManager::SharedInstance()->survivalfirst));
 
     createHintBtn();
 }
@@ -109,17 +111,20 @@ void BaseScene::survivalResult() {
     big->setPosition(survival::kScorePos);
     std::stack<int> digits = dGamehandler::createNumStack(score);
     for (int k = 0; !digits.empty(); ++k) {
-        eng::Sprite* digit = screen::makeFrame(ui::frameName(survival::kBigDigitFrame, digits.top()).c_str(), {});
+        eng::Sprite* digit =
+            screen::makeFrame(ui::frameName(survival::kBigDigitFrame, digits.top()).c_str(), {});
         digits.pop();
         if (!digit) continue;
-        digit->setPositionX(static_cast<float>(k) * (digit->getContentSize().width + survival::kScoreSpacing));
+        digit->setPositionX(static_cast<float>(k) *
+                            (digit->getContentSize().width + survival::kScoreSpacing));
         big->addChild(digit);
     }
     resultNode->addChild(big);
 
     if (score == data->survivalfirst) {
         addTo(resultNode, screen::makeFrame(survival::kNewRecordFrame, survival::kNewRecordPos));
-        dNetworkManager::SharedInstance()->JniMessage(HOST_SUBMIT_SCORE, survival::kBestBoard, data->survivalfirst);
+        dNetworkManager::SharedInstance()->JniMessage(HOST_SUBMIT_SCORE, survival::kBestBoard,
+                                                      data->survivalfirst);
     }
 
     addTo(resultNode, screen::makeFrame(survival::kBestFrame, survival::kRanksHeadingPos));

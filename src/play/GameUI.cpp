@@ -435,8 +435,8 @@ void GameUI::onDraw(eng::Renderer& renderer, const eng::AffineTransform& transfo
     if (figureSpr) drawRopes(renderer, transform, ropePoint, lifeCount);
 }
 
-void GameUI::drawRopes(eng::Renderer& renderer, const eng::AffineTransform& transform, const eng::Vec2* points,
-                       int hearts) const {
+void GameUI::drawRopes(eng::Renderer& renderer, const eng::AffineTransform& transform,
+                       const eng::Vec2* points, int hearts) const {
     for (int point : ropesFor(hearts)) {
         eng::Vec2 from = transform.apply(points[point]);
         eng::Vec2 to = transform.apply({points[point].x, winSize.height});

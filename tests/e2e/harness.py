@@ -1,11 +1,21 @@
 """harness.py: runs the real game headless through the Java host and reads its trace."""
+import atexit
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LAUNCHER = os.path.join(ROOT, "scripts", "drelvan")
+
+
+def scratch(prefix):
+    """A temporary folder removed when the test program ends (kept when DRELVAN_E2E_KEEP is set)."""
+    path = tempfile.mkdtemp(prefix=prefix)
+    if not os.environ.get("DRELVAN_E2E_KEEP"):
+        atexit.register(shutil.rmtree, path, True)
+    return path
 
 
 class Run:
@@ -32,7 +42,7 @@ class Run:
 
 def run_game(script_lines, *options, data_dir=None, timeout=120):
     """Runs the script (a list of command lines) and returns a Run. data_dir defaults to a fresh one."""
-    work = tempfile.mkdtemp(prefix="drelvan-e2e-")
+    work = scratch("drelvan-e2e-")
     data = data_dir or os.path.join(work, "data")
     os.makedirs(data, exist_ok=True)
     script = os.path.join(work, "script.txt")

@@ -7,15 +7,14 @@ has been written.
 import json
 import os
 import subprocess
-import tempfile
 import time
 
-from harness import LAUNCHER
+from harness import LAUNCHER, scratch
 
 
 class Session:
     def __init__(self, *options, data_dir=None, timeout=60):
-        self.work = tempfile.mkdtemp(prefix="drelvan-session-")
+        self.work = scratch("drelvan-session-")
         self.data_dir = data_dir or os.path.join(self.work, "data")
         os.makedirs(self.data_dir, exist_ok=True)
         self.trace_path = os.path.join(self.work, "trace.jsonl")
@@ -23,10 +22,13 @@ class Session:
         self.events = []
         self._offset = 0
         self._syncs = 0
+        # The game's log goes to a file: a pipe nobody reads could fill and stall it.
+        self.log_path = os.path.join(self.work, "game.log")
+        self._log = open(self.log_path, "w", encoding="utf-8")
         self.proc = subprocess.Popen(
             [LAUNCHER, "--headless", "--quiet", "--script", "-", "--trace", self.trace_path,
              "--data-dir", self.data_dir, "--shots", self.work, *options],
-            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=self._log, text=True)
 
     def send(self, *lines):
         for line in lines:
@@ -42,7 +44,8 @@ class Session:
         deadline = time.monotonic() + self.timeout
         while not os.path.exists(path):
             if self.proc.poll() is not None:
-                raise AssertionError("the game ended early: " + self.proc.stderr.read())
+                with open(self.log_path, encoding="utf-8") as log:
+                    raise AssertionError("the game ended early: " + log.read())
             if time.monotonic() > deadline:
                 raise AssertionError("the game did not answer in time")
             time.sleep(0.01)
@@ -89,4 +92,7 @@ class Session:
             except BrokenPipeError:
                 pass
             self.proc.wait(timeout=30)
+        if self.proc.stdin and not self.proc.stdin.closed:
+            self.proc.stdin.close()
+        self._log.close()
         return self.proc.returncode
