@@ -66,8 +66,9 @@ void BM_Frame200SpritesSoftware(benchmark::State& state) {
     SDL_Texture* sdlTexture = SDL_CreateTextureFromSurface(renderer, image);
     SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(image);
-    RefPtr<Texture2D> texture(Texture2D::create(
-        48, 48, std::shared_ptr<void>(sdlTexture, [](void* t) { SDL_DestroyTexture(static_cast<SDL_Texture*>(t)); })));
+    RefPtr<Texture2D> texture(Texture2D::create(48, 48, std::shared_ptr<void>(sdlTexture, [](void* t) {
+                                                    SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
+                                                })));
 
     Scene* scene = Scene::create();
     Sprite* background = Sprite::createWithRect(Rect(0, 0, 480, 800));
@@ -75,7 +76,8 @@ void BM_Frame200SpritesSoftware(benchmark::State& state) {
     background->setColor(Color3B(120, 190, 235));
     scene->addChild(background, -1);
     for (int i = 0; i < 200; ++i) {
-        Sprite* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(texture.get(), Rect(0, 0, 48, 48)));
+        Sprite* sprite =
+            Sprite::createWithSpriteFrame(SpriteFrame::create(texture.get(), Rect(0, 0, 48, 48)));
         sprite->setPosition(static_cast<float>(24 + (i * 37) % 432), static_cast<float>(24 + (i * 53) % 752));
         // One in ten is tinted and faded, as a dimmed key or a pressed button is.
         if (i % 10 == 0) {

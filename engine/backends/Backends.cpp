@@ -10,7 +10,9 @@ namespace eng {
 void installPlatformAssetSource() {
     AssetSource& source = AssetSource::current();
     source.resolve = [](const std::string& name) { return FileUtils::instance().fullPathForFilename(name); };
-    source.read = [](const std::string& path, std::string& out) { return FileUtils::instance().getContents(path, out); };
+    source.read = [](const std::string& path, std::string& out) {
+        return FileUtils::instance().getContents(path, out);
+    };
 }
 
 }  // namespace eng

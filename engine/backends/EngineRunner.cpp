@@ -32,14 +32,17 @@ namespace {
 std::string className(const Node* node) {
     int status = 0;
     const char* mangled = typeid(*node).name();
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
     auto colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 void traceMissingAssets() {
-    auto missing = [](const std::string& name) { Trace::instance().event("missing", {{"asset", Trace::str(name)}}); };
+    auto missing = [](const std::string& name) {
+        Trace::instance().event("missing", {{"asset", Trace::str(name)}});
+    };
     SpriteFrameCache::instance().setMissObserver(missing);
     TextureCache::instance().setMissObserver(missing);
 }

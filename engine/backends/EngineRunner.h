@@ -10,12 +10,12 @@ namespace eng {
 
 struct RunOptions {
     bool headless = false;
-    std::string script;    // headless input script; "-" reads standard input as it arrives
-    std::string trace;     // trace file
-    std::string dataDir;   // writable directory
-    std::string assetsDir; // asset search path
-    std::string shotDir;   // where headless screenshots go (default: the current directory)
-    int windowScale = 0;   // window size in percent of 480 x 800; 0 picks one that fits the screen
+    std::string script;     // headless input script; "-" reads standard input as it arrives
+    std::string trace;      // trace file
+    std::string dataDir;    // writable directory
+    std::string assetsDir;  // asset search path
+    std::string shotDir;    // where headless screenshots go (default: the current directory)
+    int windowScale = 0;    // window size in percent of 480 x 800; 0 picks one that fits the screen
     bool help = false;
     std::vector<std::string> unknown;  // options left for the host to read
 

@@ -32,7 +32,9 @@ void MoveBy::startWithTarget(Node* target) {
     to_ = from_ + delta_;
 }
 
-ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return autoreleased(new ScaleTo(duration, sx, sy)); }
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
+    return autoreleased(new ScaleTo(duration, sx, sy));
+}
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     fromX_ = target->getScaleX();
@@ -44,7 +46,9 @@ void ScaleTo::update(float t) {
     target_->setScaleY(lerp(fromY_, toY_, t));
 }
 
-RotateBy* RotateBy::create(float duration, float degrees) { return autoreleased(new RotateBy(duration, degrees)); }
+RotateBy* RotateBy::create(float duration, float degrees) {
+    return autoreleased(new RotateBy(duration, degrees));
+}
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getRotation();
@@ -53,7 +57,9 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(from_ + delta_ * t);
 }
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return autoreleased(new FadeTo(duration, opacity)); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return autoreleased(new FadeTo(duration, opacity));
+}
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getOpacity();
@@ -151,7 +157,9 @@ void CallFunc::update(float) {
     if (fn_) fn_();
 }
 
-CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) { return autoreleased(new CallFuncN(std::move(fn))); }
+CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
+    return autoreleased(new CallFuncN(std::move(fn)));
+}
 void CallFuncN::update(float) {
     if (fn_) fn_(target_);
 }
@@ -167,7 +175,8 @@ Animation* Animation::create(const RefVector<SpriteFrame>& frames, float delayPe
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
-    float duration = animation->delayPerUnit() * static_cast<float>(animation->frames().size() * animation->loops());
+    float duration =
+        animation->delayPerUnit() * static_cast<float>(animation->frames().size() * animation->loops());
     auto* animate = autoreleased(new Animate(duration));
     animate->animation_ = animation;
     return animate;

@@ -112,7 +112,8 @@ std::vector<RefPtr<L>> EventDispatcher::ordered(Node* root, const std::vector<L*
         if (it != order.end()) ranked.emplace_back(it->second, l);
     }
     // Topmost first; listeners of one node keep the order they were added in.
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& entry : ranked) result.emplace_back(entry.second);
     return result;
 }
@@ -140,7 +141,8 @@ void EventDispatcher::touchMoved(int id, Vec2 location) {
     if (!enabled_) return;
     std::vector<RefPtr<TouchListener>> claimants;
     for (TouchListener* l : touch_)
-        if (std::find(l->claimed_.begin(), l->claimed_.end(), id) != l->claimed_.end()) claimants.emplace_back(l);
+        if (std::find(l->claimed_.begin(), l->claimed_.end(), id) != l->claimed_.end())
+            claimants.emplace_back(l);
     for (RefPtr<TouchListener>& l : claimants) {
         if (!live(l.get()) || !l->onMoved) continue;
         Event event;

@@ -182,7 +182,9 @@ Action* Node::runAction(Action* action) {
 void Node::stopAllActions() { Director::instance().actionManager().removeAllActionsFromTarget(this); }
 void Node::stopAction(Action* action) { Director::instance().actionManager().removeAction(action); }
 void Node::stopActionByTag(int tag) { Director::instance().actionManager().removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return Director::instance().actionManager().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return Director::instance().actionManager().getActionByTag(tag, this);
+}
 std::size_t Node::getNumberOfRunningActions() const {
     return Director::instance().actionManager().numberOfRunningActions(this);
 }
@@ -191,8 +193,10 @@ void Node::schedule(TimerCallback callback, float interval, const std::string& k
     schedule(std::move(callback), interval, kRepeatForever, 0, key);
 }
 
-void Node::schedule(TimerCallback callback, float interval, unsigned repeat, float delay, const std::string& key) {
-    Director::instance().scheduler().schedule(std::move(callback), this, key, interval, repeat, delay, !running_);
+void Node::schedule(TimerCallback callback, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
+    Director::instance().scheduler().schedule(std::move(callback), this, key, interval, repeat, delay,
+                                              !running_);
 }
 
 void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& key) {
@@ -200,10 +204,13 @@ void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& 
 }
 
 void Node::unschedule(const std::string& key) { Director::instance().scheduler().unschedule(this, key); }
-bool Node::isScheduled(const std::string& key) const { return Director::instance().scheduler().isScheduled(this, key); }
+bool Node::isScheduled(const std::string& key) const {
+    return Director::instance().scheduler().isScheduled(this, key);
+}
 
 void Node::scheduleUpdate() {
-    Director::instance().scheduler().scheduleUpdate(this, [this](float dt) { update(dt); }, !running_);
+    Director::instance().scheduler().scheduleUpdate(
+        this, [this](float dt) { update(dt); }, !running_);
 }
 
 void Node::unscheduleUpdate() { Director::instance().scheduler().unscheduleUpdate(this); }
@@ -217,7 +224,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     // walk a retained copy.
     RefVector<Node> children = children_;
     std::size_t i = 0;
-    for (; i < children.size() && children.at(i)->localZOrder_ < 0; ++i) children.at(i)->visit(renderer, toWorld);
+    for (; i < children.size() && children.at(i)->localZOrder_ < 0; ++i)
+        children.at(i)->visit(renderer, toWorld);
     draw(renderer, toWorld);
     for (; i < children.size(); ++i) children.at(i)->visit(renderer, toWorld);
 }

@@ -13,8 +13,8 @@
 
 #include <functional>
 #include <new>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
@@ -68,7 +68,9 @@ public:
     // Normalised: (0, 0) bottom left of the content, (1, 1) top right.
     virtual void setAnchorPoint(Vec2 anchor);
     Vec2 getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
     virtual void setContentSize(Size size);
     Size getContentSize() const { return contentSize_; }
     void setScale(float scale) { setScaleX(scale), setScaleY(scale); }
@@ -118,7 +120,8 @@ public:
     using TimerCallback = std::function<void(float)>;
     static constexpr unsigned kRepeatForever = ~0u;
     void schedule(TimerCallback callback, float interval, const std::string& key);
-    void schedule(TimerCallback callback, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(TimerCallback callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void scheduleOnce(TimerCallback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;

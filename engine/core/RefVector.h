@@ -54,7 +54,9 @@ public:
         old.swap(items_);
         for (T* item : old) item->release();
     }
-    bool contains(const T* item) const { return std::find(items_.begin(), items_.end(), item) != items_.end(); }
+    bool contains(const T* item) const {
+        return std::find(items_.begin(), items_.end(), item) != items_.end();
+    }
     std::ptrdiff_t indexOf(const T* item) const {
         auto it = std::find(items_.begin(), items_.end(), item);
         return it == items_.end() ? -1 : it - items_.begin();

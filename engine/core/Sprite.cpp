@@ -12,7 +12,8 @@ Sprite* Sprite::create() { return createNode<Sprite>(); }
 Sprite* Sprite::create(const std::string& file) {
     Texture2D* texture = TextureCache::instance().addImage(file);
     if (!texture) return nullptr;
-    return createWithSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, texture->size().width, texture->size().height)));
+    return createWithSpriteFrame(
+        SpriteFrame::create(texture, Rect(0, 0, texture->size().width, texture->size().height)));
 }
 
 Sprite* Sprite::createWithRect(const Rect& rect) {

@@ -110,7 +110,8 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
-SpriteFrame* SpriteFrame::create(Texture2D* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize) {
+SpriteFrame* SpriteFrame::create(Texture2D* texture, Rect rect, bool rotated, Vec2 offset,
+                                 Size originalSize) {
     auto* frame = new SpriteFrame();
     frame->autorelease();
     frame->texture_ = texture;
@@ -187,7 +188,8 @@ bool SpriteFrameCache::addSpriteFramesFromText(const std::string& plistText, Tex
         // The picture must lie inside the texture; a sheet that says otherwise is rejected whole.
         float w = rotated ? rect.size.height : rect.size.width;
         float h = rotated ? rect.size.width : rect.size.height;
-        if (rect.origin.x < 0 || rect.origin.y < 0 || rect.origin.x + w > static_cast<float>(texture->width()) ||
+        if (rect.origin.x < 0 || rect.origin.y < 0 ||
+            rect.origin.x + w > static_cast<float>(texture->width()) ||
             rect.origin.y + h > static_cast<float>(texture->height()))
             return false;
         parsed.emplace_back(name, SpriteFrame::create(texture, rect, rotated, offset, original));

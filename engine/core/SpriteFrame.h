@@ -49,7 +49,9 @@ public:
     std::size_t frameCount() const { return frames_.size(); }
     std::size_t failedLookups() const { return failed_; }
     // Told the name of every frame asked for and not found.
-    void setMissObserver(std::function<void(const std::string&)> observer) { missObserver_ = std::move(observer); }
+    void setMissObserver(std::function<void(const std::string&)> observer) {
+        missObserver_ = std::move(observer);
+    }
     void removeAll();
 
 private:

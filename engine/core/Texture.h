@@ -21,7 +21,8 @@ public:
     void* handle() const { return handle_.get(); }
 
 private:
-    Texture2D(int w, int h, std::shared_ptr<void> handle) : width_(w), height_(h), handle_(std::move(handle)) {}
+    Texture2D(int w, int h, std::shared_ptr<void> handle)
+        : width_(w), height_(h), handle_(std::move(handle)) {}
     int width_, height_;
     std::shared_ptr<void> handle_;
 };
@@ -30,7 +31,7 @@ struct TextStyle {
     std::string text;
     std::string fontName;  // a family name such as "Courier"; the back end maps it to a font file
     float fontSize = 12;
-    float maxWidth = 0;    // wrap at this width in points; 0: only explicit line breaks
+    float maxWidth = 0;  // wrap at this width in points; 0: only explicit line breaks
 };
 
 // Turns files and text into textures; supplied by the back end (SDL, or a test double).
@@ -55,7 +56,9 @@ public:
     // Names that failed to load, counted once per request (a test asks for zero).
     std::size_t failedLookups() const { return failed_; }
     // Told the name of every image that failed to load.
-    void setMissObserver(std::function<void(const std::string&)> observer) { missObserver_ = std::move(observer); }
+    void setMissObserver(std::function<void(const std::string&)> observer) {
+        missObserver_ = std::move(observer);
+    }
 
 private:
     TextureLoader* loader_ = nullptr;

@@ -9,9 +9,9 @@
 namespace eng {
 
 enum class ResolutionPolicy {
-    ExactFit,     // stretched in both directions: no borders, no cropping
-    NoBorder,     // uniform scale that fills the frame, cropping one direction
-    ShowAll,      // uniform scale that shows everything, with borders
+    ExactFit,  // stretched in both directions: no borders, no cropping
+    NoBorder,  // uniform scale that fills the frame, cropping one direction
+    ShowAll,   // uniform scale that shows everything, with borders
     FixedHeight,
     FixedWidth,
     Unknown,

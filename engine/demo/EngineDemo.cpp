@@ -40,8 +40,8 @@ public:
         figure_ = Sprite::createWithRect(Rect(0, 0, 80, 100));
         figure_->setColor(Color3B(240, 120, 90));
         figure_->setPosition(240, 480);
-        figure_->runAction(RepeatForever::create(Sequence::create(
-            {MoveTo::create(0.6f, {240, 500}), MoveTo::create(0.6f, {240, 480})})));
+        figure_->runAction(RepeatForever::create(
+            Sequence::create({MoveTo::create(0.6f, {240, 500}), MoveTo::create(0.6f, {240, 480})})));
         addChild(figure_, 1);
 
         if (SpriteFrameCache::instance().hasFrame("Window.webp")) {
@@ -54,8 +54,8 @@ public:
             panel->setPosition(240, 200);
             addChild(panel, 2);
         }
-        Label* label = Label::createWithSystemFont(page == 0 ? "ENGINE DEMO\nsprites, panel, label" : "AFTER THE FADE",
-                                                   "Courier", 24);
+        Label* label = Label::createWithSystemFont(
+            page == 0 ? "ENGINE DEMO\nsprites, panel, label" : "AFTER THE FADE", "Courier", 24);
         label->setTextColor(Color4B(40, 60, 90, 255));
         label->setPosition(240, 200);
         addChild(label, 3);
@@ -67,8 +67,9 @@ public:
         addChild(spinner, 1);
 
         if (page == 0)
-            scheduleOnce([](float) { Director::instance().replaceScene(TransitionFade::create(0.5f, scene(1))); },
-                         1.5f, "next");
+            scheduleOnce(
+                [](float) { Director::instance().replaceScene(TransitionFade::create(0.5f, scene(1))); },
+                1.5f, "next");
     }
 
     void draw(Renderer& renderer, const AffineTransform& toWorld) override {
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
     RunOptions options;
     std::string error;
     if (!RunOptions::parse(args, options, error) || options.help) {
-        std::fprintf(stderr, "%s\nusage: drelvan-engine-demo [options]\n%s", error.c_str(), RunOptions::usage());
+        std::fprintf(stderr, "%s\nusage: drelvan-engine-demo [options]\n%s", error.c_str(),
+                     RunOptions::usage());
         return options.help ? 0 : 2;
     }
     static DemoApp* app = nullptr;

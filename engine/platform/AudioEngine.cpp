@@ -46,7 +46,8 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
 namespace {
 // Volumes reach the trace in per cent, so a black-box test can read the sound setting.
 void traceVolume(const char* which, float volume) {
-    Trace::instance().event("volume", {{"of", Trace::str(which)}, {"percent", Trace::num(std::lround(volume * 100))}});
+    Trace::instance().event("volume",
+                            {{"of", Trace::str(which)}, {"percent", Trace::num(std::lround(volume * 100))}});
 }
 }  // namespace
 

@@ -163,7 +163,8 @@ int FileUtils::removeStaleTemporaries() const {
     const std::size_t suffix = sizeof(kMarker) - 1 + 6;
     while (const dirent* entry = ::readdir(handle)) {
         std::string name = entry->d_name;
-        if (name.size() <= suffix || name.compare(name.size() - suffix, sizeof(kMarker) - 1, kMarker) != 0) continue;
+        if (name.size() <= suffix || name.compare(name.size() - suffix, sizeof(kMarker) - 1, kMarker) != 0)
+            continue;
         if (::unlink((dir + name).c_str()) == 0) ++removed;
     }
     ::closedir(handle);

@@ -27,7 +27,9 @@ struct DrawnOp {
 class RecordingDevice : public RenderDevice {
 public:
     void beginFrame(Color4B) override { ops.clear(); }
-    void drawQuad(const QuadCommand& quad) override { ops.push_back({DrawnOp::Kind::Quad, quad, {}, {}, 0, quad.color}); }
+    void drawQuad(const QuadCommand& quad) override {
+        ops.push_back({DrawnOp::Kind::Quad, quad, {}, {}, 0, quad.color});
+    }
     void drawLine(Vec2 from, Vec2 to, float width, Color4B color) override {
         ops.push_back({DrawnOp::Kind::Line, {}, from, to, width, color});
     }
@@ -53,7 +55,8 @@ public:
     }
     Texture2D* renderText(const TextStyle& style) override {
         if (style.text.empty()) return nullptr;
-        return Texture2D::create(static_cast<int>(style.text.size()) * 10, static_cast<int>(style.fontSize), nullptr);
+        return Texture2D::create(static_cast<int>(style.text.size()) * 10, static_cast<int>(style.fontSize),
+                                 nullptr);
     }
     std::vector<std::string> loaded;
 };

@@ -110,14 +110,22 @@ int runHeadlessLoop(LoopContext& context) {
         using Kind = ScriptCommand::Kind;
         Vec2 at(command.x, command.y);
         switch (command.kind) {
-            case Kind::Frames: step(command.frames); break;
+            case Kind::Frames:
+                step(command.frames);
+                break;
             case Kind::Tap:
                 director.touchBegan(0, at);
                 director.touchEnded(0, at);
                 break;
-            case Kind::Down: director.touchBegan(0, at); break;
-            case Kind::Move: director.touchMoved(0, at); break;
-            case Kind::Up: director.touchEnded(0, at); break;
+            case Kind::Down:
+                director.touchBegan(0, at);
+                break;
+            case Kind::Move:
+                director.touchMoved(0, at);
+                break;
+            case Kind::Up:
+                director.touchEnded(0, at);
+                break;
             case Kind::Key:
                 director.keyPressed(command.key);
                 director.keyReleased(command.key);
@@ -133,9 +141,13 @@ int runHeadlessLoop(LoopContext& context) {
                     return 2;
                 }
                 break;
-            case Kind::Clock: WallClock::advance(static_cast<int64_t>(command.seconds * 1000)); break;
-            case Kind::Quit: return 0;
-            case Kind::None: break;
+            case Kind::Clock:
+                WallClock::advance(static_cast<int64_t>(command.seconds * 1000));
+                break;
+            case Kind::Quit:
+                return 0;
+            case Kind::None:
+                break;
         }
     }
     if (!error.empty()) {

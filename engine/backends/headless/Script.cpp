@@ -98,7 +98,8 @@ bool parseScriptLine(const std::string& text, int line, ScriptCommand& out, std:
     }
     if (verb == "clock") {
         double s = 0;
-        if (argc != 1 || words[1].empty() || (words[1][0] != '+' && words[1][0] != '-') || !toDouble(words[1], s))
+        if (argc != 1 || words[1].empty() || (words[1][0] != '+' && words[1][0] != '-') ||
+            !toDouble(words[1], s))
             return fail("clock needs +SECONDS");
         out.seconds = s;
         out.kind = ScriptCommand::Kind::Clock;

@@ -49,7 +49,8 @@ std::string FontCatalog::fileFor(const std::string& family, const std::string& t
             return firstExisting({"/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"});
         case Script::Devanagari:
             return firstExisting({"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"});
-        case Script::Latin: break;
+        case Script::Latin:
+            break;
     }
     bool mono = family.find("Courier") != std::string::npos || family.find("Mono") != std::string::npos;
     if (mono)

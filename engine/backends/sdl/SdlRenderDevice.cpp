@@ -32,7 +32,7 @@ bool SdlRenderDevice::blit(const QuadCommand& quad, SDL_Texture* texture) {
     if (quad.rotated || !axisAligned(quad)) return false;
     SDL_FPoint a = toPixels(quad.corners[0]), b = toPixels(quad.corners[3]);
     // Mirrored corners (a negative scale) are a flip of a normal rectangle.
-    bool mirrorX = b.x < a.x, mirrorY = b.y > a.y;
+    bool mirrorX = b.x<a.x, mirrorY = b.y> a.y;
     SDL_FRect dst{std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     if (!texture) {
         // An opaque fill needs no blending, which lets it be a plain fill.

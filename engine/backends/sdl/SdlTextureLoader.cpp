@@ -56,7 +56,8 @@ Texture2D* SdlTextureLoader::renderText(const TextStyle& style) {
     TTF_Font* f = file.empty() ? nullptr : font(file, size);
     if (!f) return nullptr;
     auto wrap = static_cast<Uint32>(std::max(0.0f, style.maxWidth));
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, style.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(f, style.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
     return fromSurface(surface);
 }
 

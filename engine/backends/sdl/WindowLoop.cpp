@@ -17,12 +17,16 @@ constexpr int kMouseTouch = 0;
 KeyCode keyFor(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return keyForLetter(static_cast<char>('a' + (key - SDLK_a)));
     switch (key) {
-        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_SPACE:
+            return KeyCode::Space;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
-        case SDLK_BACKSPACE: return KeyCode::Back;
-        case SDLK_RETURN: return KeyCode::Enter;
-        default: return KeyCode::None;
+        case SDLK_BACKSPACE:
+            return KeyCode::Back;
+        case SDLK_RETURN:
+            return KeyCode::Enter;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -48,7 +52,8 @@ public:
         SDL_GetWindowSize(window_, &ww, &wh);
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         const View* view = Director::instance().getView();
-        Vec2 pixels(x * static_cast<float>(ow) / static_cast<float>(ww), y * static_cast<float>(oh) / static_cast<float>(wh));
+        Vec2 pixels(x * static_cast<float>(ow) / static_cast<float>(ww),
+                    y * static_cast<float>(oh) / static_cast<float>(wh));
         return view ? view->frameToDesign(pixels) : pixels;
     }
 
@@ -56,21 +61,26 @@ public:
         Director& d = Director::instance();
         Application* app = Application::getInstance();
         switch (e.type) {
-            case SDL_QUIT: d.end(); break;
+            case SDL_QUIT:
+                d.end();
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = true;
-                    d.touchBegan(kMouseTouch, toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    d.touchBegan(kMouseTouch,
+                                 toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
-                    d.touchMoved(kMouseTouch, toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    d.touchMoved(kMouseTouch,
+                                 toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = false;
-                    d.touchEnded(kMouseTouch, toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    d.touchEnded(kMouseTouch,
+                                 toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -78,7 +88,8 @@ public:
             case SDL_FINGERUP: {
                 int ww = 1, wh = 1;
                 SDL_GetWindowSize(window_, &ww, &wh);
-                Vec2 at = toDesign(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+                Vec2 at =
+                    toDesign(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
                 int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
                 if (e.type == SDL_FINGERDOWN) d.touchBegan(id, at);
                 if (e.type == SDL_FINGERMOTION) d.touchMoved(id, at);
@@ -86,7 +97,8 @@ public:
                 break;
             }
             case SDL_KEYDOWN:
-                if (!e.key.repeat && keyFor(e.key.keysym.sym) != KeyCode::None) d.keyPressed(keyFor(e.key.keysym.sym));
+                if (!e.key.repeat && keyFor(e.key.keysym.sym) != KeyCode::None)
+                    d.keyPressed(keyFor(e.key.keysym.sym));
                 break;
             case SDL_KEYUP:
                 if (keyFor(e.key.keysym.sym) != KeyCode::None) d.keyReleased(keyFor(e.key.keysym.sym));
@@ -103,7 +115,8 @@ public:
                     app->applicationWillEnterForeground();
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -154,7 +167,8 @@ int runWindowLoop(LoopContext& context) {
         if (!director.isAnimating()) continue;
         director.mainLoop(static_cast<float>(std::min(dt, 0.25)));
         // The frame cap holds even with vsync: some drivers report vsync and do not wait.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
         double rest = director.getAnimationInterval() - spent;
         if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
     }

@@ -23,7 +23,9 @@ std::vector<std::string> expand(const std::string& pattern) {
     auto at = pattern.find('%');
     if (at == std::string::npos || at + 1 >= pattern.size()) return {pattern};
     std::vector<std::string> names;
-    auto with = [&](const std::string& part) { names.push_back(pattern.substr(0, at) + part + pattern.substr(at + 2)); };
+    auto with = [&](const std::string& part) {
+        names.push_back(pattern.substr(0, at) + part + pattern.substr(at + 2));
+    };
     if (pattern[at + 1] == 'c')
         for (char c = 'A'; c <= 'Z'; ++c) with(std::string(1, c));
     else if (pattern[at + 1] == 'd')
@@ -84,7 +86,8 @@ TEST_F(ShippedAssets, EveryImageFileAndFlagDecodes) {
     std::string dir = flags["dir"].asString() + "/";
     EXPECT_NE(eng::TextureCache::instance().addImage(dir + flags["fallback"].asString() + ".png"), nullptr);
     for (const Json::Value& code : flags["codes"])
-        EXPECT_NE(eng::TextureCache::instance().addImage(dir + code.asString() + ".png"), nullptr) << code.asString();
+        EXPECT_NE(eng::TextureCache::instance().addImage(dir + code.asString() + ".png"), nullptr)
+            << code.asString();
     EXPECT_EQ(eng::TextureCache::instance().failedLookups(), 0u);
 }
 

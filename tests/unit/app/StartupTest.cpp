@@ -86,8 +86,8 @@ TEST_F(Startup, LaunchSetsUpTheViewFrameRateDesignSpaceAndSheetsThenShowsTheSpla
     EXPECT_DOUBLE_EQ(d.getAnimationInterval(), 1.0 / 60);
     EXPECT_FALSE(d.isDisplayStats());
     // A frame of each of the seven sheets.
-    for (const char* frame : {"CategoryFood.webp", "Everyday.webp", "Getfree.webp", "Pause.webp", "ResultBox.webp",
-                              "Bg.webp", "Window.webp"})
+    for (const char* frame : {"CategoryFood.webp", "Everyday.webp", "Getfree.webp", "Pause.webp",
+                              "ResultBox.webp", "Bg.webp", "Window.webp"})
         EXPECT_TRUE(eng::SpriteFrameCache::instance().hasFrame(frame)) << frame;
     EXPECT_TRUE(showing<InitScene>());
     ASSERT_FALSE(host.calls.empty());
@@ -144,7 +144,8 @@ TEST_F(Startup, ScreenSizeChangesReapplyTheDesignResolutionOnlyWhenTheyChangeSom
     struct Case {
         int w, h;
     };
-    for (Case ignored : {Case{0, 800}, Case{480, -1}, Case{static_cast<int>(before.width), static_cast<int>(before.height)}}) {
+    for (Case ignored : {Case{0, 800}, Case{480, -1},
+                         Case{static_cast<int>(before.width), static_cast<int>(before.height)}}) {
         app->applicationScreenSizeChanged(ignored.w, ignored.h);
         EXPECT_EQ(view->getFrameSize(), before);
     }

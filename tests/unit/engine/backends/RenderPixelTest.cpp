@@ -74,7 +74,9 @@ protected:
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        return Texture2D::create(w, h, std::shared_ptr<void>(t, [](void* p) { SDL_DestroyTexture(static_cast<SDL_Texture*>(p)); }));
+        return Texture2D::create(w, h, std::shared_ptr<void>(t, [](void* p) {
+                                     SDL_DestroyTexture(static_cast<SDL_Texture*>(p));
+                                 }));
     }
 
     SDL_Surface* surface_ = nullptr;
@@ -86,7 +88,8 @@ protected:
 };
 
 TEST_F(Pixels, TintedSpriteMultipliesItsTexture) {
-    Sprite* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(quadrantTexture(40, 40), Rect(0, 0, 40, 40)));
+    Sprite* sprite =
+        Sprite::createWithSpriteFrame(SpriteFrame::create(quadrantTexture(40, 40), Rect(0, 0, 40, 40)));
     sprite->setPosition(100, 100);
     sprite->setColor(Color3B(255, 128, 0));
     scene_->addChild(sprite);
@@ -103,7 +106,8 @@ TEST_F(Pixels, TintedSpriteMultipliesItsTexture) {
 TEST_F(Pixels, RotatedChildCornerLandsWhereTheTransformSays) {
     Node* parent = Node::create();
     parent->setPosition(200, 400);
-    Sprite* child = Sprite::createWithSpriteFrame(SpriteFrame::create(quadrantTexture(40, 40), Rect(0, 0, 40, 40)));
+    Sprite* child =
+        Sprite::createWithSpriteFrame(SpriteFrame::create(quadrantTexture(40, 40), Rect(0, 0, 40, 40)));
     child->setRotation(90);  // clockwise: the top-left (red) quadrant goes to the top-right
     child->setScale(2);
     parent->addChild(child);
@@ -156,7 +160,9 @@ TEST_F(Pixels, NineSliceCornersStayUnscaled) {
 TEST_F(Pixels, TwoPointLineHasItsColourAndWidth) {
     struct Lines : Node {
         void draw(Renderer& renderer, const AffineTransform&) override {
-            renderer.addCustom(0, [](Renderer& r) { r.drawLine({100, 100}, {100, 800}, 2, Color4B(142, 164, 175, 255)); });
+            renderer.addCustom(0, [](Renderer& r) {
+                r.drawLine({100, 100}, {100, 800}, 2, Color4B(142, 164, 175, 255));
+            });
         }
     };
     scene_->addChild(createNode<Lines>());

@@ -14,11 +14,20 @@ TEST(Script, ParsesEveryCommand) {
         const char* line;
         Kind kind;
     };
-    const Case cases[] = {{"frames 10", Kind::Frames}, {"wait 0.5", Kind::Frames},    {"tap 240 400", Kind::Tap},
-                          {"down 1 2", Kind::Down},    {"move 3.5 4", Kind::Move},    {"up 1 2", Kind::Up},
-                          {"key a", Kind::Key},        {"key back", Kind::Key},       {"key space", Kind::Key},
-                          {"shot menu.png", Kind::Shot}, {"host doneLoginCode true", Kind::Host},
-                          {"clock +300", Kind::Clock}, {"quit", Kind::Quit},          {"# comment", Kind::None},
+    const Case cases[] = {{"frames 10", Kind::Frames},
+                          {"wait 0.5", Kind::Frames},
+                          {"tap 240 400", Kind::Tap},
+                          {"down 1 2", Kind::Down},
+                          {"move 3.5 4", Kind::Move},
+                          {"up 1 2", Kind::Up},
+                          {"key a", Kind::Key},
+                          {"key back", Kind::Key},
+                          {"key space", Kind::Key},
+                          {"shot menu.png", Kind::Shot},
+                          {"host doneLoginCode true", Kind::Host},
+                          {"clock +300", Kind::Clock},
+                          {"quit", Kind::Quit},
+                          {"# comment", Kind::None},
                           {"   ", Kind::None}};
     for (const Case& c : cases) {
         ScriptCommand command;
@@ -36,10 +45,9 @@ TEST(Script, ParsesEveryCommand) {
 }
 
 TEST(Script, RejectsMalformedLinesNamingTheLine) {
-    const char* bad[] = {"frames",        "frames -1",   "frames 1.5",    "frames x",     "tap 1",
-                         "tap a b",       "key F1",      "key",           "shot a.jpg",   "shot ../x.png",
-                         "clock 300",     "clock +x",    "host",          "quit now",     "jump 1",
-                         "wait nan",      "frames 1e99"};
+    const char* bad[] = {"frames", "frames -1", "frames 1.5", "frames x",      "tap 1",      "tap a b",
+                         "key F1", "key",       "shot a.jpg", "shot ../x.png", "clock 300",  "clock +x",
+                         "host",   "quit now",  "jump 1",     "wait nan",      "frames 1e99"};
     for (const char* line : bad) {
         ScriptCommand command;
         std::string error;
@@ -51,8 +59,9 @@ TEST(Script, RejectsMalformedLinesNamingTheLine) {
 TEST(RunOptionsParsing, KnownOptionsAndLeftovers) {
     RunOptions options;
     std::string error;
-    ASSERT_TRUE(RunOptions::parse({"--headless", "--script", "-", "--data-dir", "/tmp/d", "--signed-in", "--lang", "3"},
-                                  options, error));
+    ASSERT_TRUE(RunOptions::parse(
+        {"--headless", "--script", "-", "--data-dir", "/tmp/d", "--signed-in", "--lang", "3"}, options,
+        error));
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.script, "-");
     EXPECT_EQ(options.dataDir, "/tmp/d");

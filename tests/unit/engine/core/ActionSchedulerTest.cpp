@@ -1,10 +1,10 @@
 // ActionSchedulerTest.cpp: action timing and scheduler intervals.
 #include <gtest/gtest.h>
 
-#include "support/EngineTestSupport.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "support/EngineTestSupport.h"
 
 namespace eng::test {
 namespace {
@@ -76,8 +76,8 @@ TEST_F(Timing, RepeatForeverKeepsItsRhythmAndCallFuncNGetsTheTarget) {
     Node* node = runningNode();
     int rounds = 0;
     Node* seen = nullptr;
-    node->runAction(RepeatForever::create(
-        Sequence::create({DelayTime::create(0.25f), CallFuncN::create([&](Node* n) { ++rounds, seen = n; })})));
+    node->runAction(RepeatForever::create(Sequence::create(
+        {DelayTime::create(0.25f), CallFuncN::create([&](Node* n) { ++rounds, seen = n; })})));
     frames(60);  // 1 s: four rounds of 0.25 s
     EXPECT_EQ(rounds, 4);
     EXPECT_EQ(seen, node);
@@ -130,18 +130,18 @@ TEST_P(SchedulerIntervals, FireOncePerElapsedIntervalWithoutDrift) {
     EXPECT_EQ(fired, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Uneven, SchedulerIntervals,
-    ::testing::Values(UnevenCase{"steady", std::vector<float>(32, 1.0f / 32), 0.125f, 8},
-                      UnevenCase{"jittery", {0.03f, 0.09f, 0.01f, 0.12f, 0.06f, 0.2f}, 0.1f, 5},
-                      UnevenCase{"one long frame", {0.35f}, 0.1f, 3},
-                      UnevenCase{"every frame", {0.5f, 0.01f, 0.02f}, 0, 3}),
-    [](const ::testing::TestParamInfo<UnevenCase>& param) {
-        std::string n = param.param.name;
-        for (char& c : n)
-            if (c == ' ') c = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Uneven, SchedulerIntervals,
+                         ::testing::Values(UnevenCase{"steady", std::vector<float>(32, 1.0f / 32), 0.125f, 8},
+                                           UnevenCase{
+                                               "jittery", {0.03f, 0.09f, 0.01f, 0.12f, 0.06f, 0.2f}, 0.1f, 5},
+                                           UnevenCase{"one long frame", {0.35f}, 0.1f, 3},
+                                           UnevenCase{"every frame", {0.5f, 0.01f, 0.02f}, 0, 3}),
+                         [](const ::testing::TestParamInfo<UnevenCase>& param) {
+                             std::string n = param.param.name;
+                             for (char& c : n)
+                                 if (c == ' ') c = '_';
+                             return n;
+                         });
 
 TEST_F(Timing, OnceTimersRepeatsAndDelays) {
     Node* node = runningNode();

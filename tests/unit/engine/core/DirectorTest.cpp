@@ -1,10 +1,10 @@
 // DirectorTest.cpp: scene replacement at once and through the fade, input during the fade.
 #include <gtest/gtest.h>
 
-#include "support/EngineTestSupport.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
+#include "support/EngineTestSupport.h"
 
 namespace eng::test {
 namespace {
@@ -52,24 +52,24 @@ public:
 };
 
 TEST_F(Scenes, ReplaceAtOnceSwitchesAtTheNextFrameStart) {
-
     Screen* first = nullptr;
     Director& d = Director::instance();
     std::vector<std::string> observed;
-    d.setSceneObserver([&](Scene* s) { observed.push_back(static_cast<Screen*>(s->getChildren().at(0))->name_); });
+    d.setSceneObserver(
+        [&](Scene* s) { observed.push_back(static_cast<Screen*>(s->getChildren().at(0))->name_); });
     d.runWithScene(Screen::scene("a", &log, &first));
     frames(3);
     d.replaceScene(Screen::scene("b", &log));
     EXPECT_EQ(log.back(), "a:entered");  // nothing happens until the frame runs
     RefPtr<Screen> keep(first);
     frames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:entered", "a:leaving", "a:exit", "b:enter", "b:entered"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:entered", "a:leaving", "a:exit", "b:enter",
+                                             "b:entered"}));
     EXPECT_EQ(first->ticks, 4);  // it ran its update in the frame of the switch
     EXPECT_EQ(observed, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(Scenes, FadeKeepsTheLeavingSceneRunningBlocksInputAndDarkensMidway) {
-
     Screen* first = nullptr;
     Screen* second = nullptr;
     Director& d = Director::instance();
@@ -103,21 +103,19 @@ TEST_F(Scenes, FadeKeepsTheLeavingSceneRunningBlocksInputAndDarkensMidway) {
 }
 
 TEST_F(Scenes, ReplacingDuringAFadeSettlesItFirst) {
-
     Director& d = Director::instance();
     d.runWithScene(Screen::scene("a", &log));
     d.replaceScene(TransitionFade::create(0.5f, Screen::scene("b", &log)));
     frames(5);
     d.replaceScene(Screen::scene("c", &log));
     frames(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:entered", "a:leaving", "b:enter", "a:exit", "b:entered",
-                                             "b:leaving", "b:exit", "c:enter", "c:entered"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:entered", "a:leaving", "b:enter", "a:exit",
+                                             "b:entered", "b:leaving", "b:exit", "c:enter", "c:entered"}));
     d.touchBegan(1, {0, 0});
     EXPECT_EQ(log.back(), "c:touch");
 }
 
 TEST_F(Scenes, PurgeTakesDownTheRunningSceneAndEndIsHonouredAtFrameEnd) {
-
     Director& d = Director::instance();
     d.runWithScene(Screen::scene("a", &log));
     d.end();

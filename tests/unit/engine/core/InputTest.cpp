@@ -1,9 +1,9 @@
 // InputTest.cpp: touch priority and swallowing, keyboard propagation, listener lifetime.
 #include <gtest/gtest.h>
 
-#include "support/EngineTestSupport.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Scene.h"
+#include "support/EngineTestSupport.h"
 
 namespace eng::test {
 namespace {
@@ -64,8 +64,8 @@ TEST_F(Input, ZOrderBeatsInsertionOrderAndUnclaimedOrUnswallowedTouchesGoOn) {
     Director::instance().runWithScene(scene);
     Director::instance().touchBegan(1, {0, 0});
     Director::instance().touchEnded(1, {0, 0});
-    EXPECT_EQ(touches.events, (std::vector<std::string>{"top:began", "middle:began", "bottom:began", "top:ended",
-                                                    "bottom:ended"}));
+    EXPECT_EQ(touches.events, (std::vector<std::string>{"top:began", "middle:began", "bottom:began",
+                                                        "top:ended", "bottom:ended"}));
 }
 
 TEST_F(Input, ListenersGoWithTheirNode) {
@@ -111,7 +111,9 @@ public:
         log_->push_back(name_ + ":up:" + letter(key));
         if (stop_) event->stopPropagation();
     }
-    static std::string letter(KeyCode key) { return key == KeyCode::Back ? "back" : std::string(1, letterOf(key)); }
+    static std::string letter(KeyCode key) {
+        return key == KeyCode::Back ? "back" : std::string(1, letterOf(key));
+    }
     std::string name_;
     std::vector<std::string>* log_ = nullptr;
     bool stop_ = false;
@@ -148,7 +150,8 @@ TEST_F(Input, MenuItemCallsBackOnReleaseInsideAndShowsItsImages) {
     Sprite* disabled = Sprite::createWithRect(Rect(0, 0, 100, 40));
     int calls = 0;
     Ref* sender = nullptr;
-    MenuItemSprite* item = MenuItemSprite::create(normal, selected, disabled, [&](Ref* s) { ++calls, sender = s; });
+    MenuItemSprite* item =
+        MenuItemSprite::create(normal, selected, disabled, [&](Ref* s) { ++calls, sender = s; });
     item->setPosition(240, 400);
     item->setTag(7);
     menu->addItem(item);

@@ -1,10 +1,10 @@
 // NodeTreeTest.cpp: child order, tags, lifecycle, transforms and drawing order.
 #include <gtest/gtest.h>
 
-#include "support/EngineTestSupport.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "support/EngineTestSupport.h"
 
 namespace eng::test {
 namespace {
@@ -40,7 +40,9 @@ public:
     }
     void draw(Renderer& renderer, const AffineTransform& toWorld) override {
         Vec2 a = toWorld.apply({0, 0});
-        renderer.addCustom(0, [a](Renderer& r) { r.drawLine(a, {a.x, 800}, 2, Color4B(142, 164, 175, 255)); });
+        renderer.addCustom(0, [a](Renderer& r) {
+            r.drawLine(a, {a.x, 800}, 2, Color4B(142, 164, 175, 255));
+        });
     }
     std::string name;
     std::vector<std::string>* log = nullptr;
@@ -53,7 +55,6 @@ Sprite* solid(uint8_t shade) {
 }
 
 TEST_F(NodeTree, ChildrenDrawInZOrderThenInsertionOrderWithCustomCommandBetweenNegativeAndOthers) {
-
     Scene* scene = Scene::create();
     Probe* board = Probe::create("board", &log);
     scene->addChild(board);
@@ -105,7 +106,6 @@ TEST_F(NodeTree, TagsFindAndRemoveChildren) {
 }
 
 TEST_F(NodeTree, LifecycleHooksRunParentFirstOnEnterChildFirstOnExit) {
-
     Scene* scene = Scene::create();
     Probe* parent = Probe::create("p", &log);
     parent->addChild(Probe::create("c", &log));
@@ -118,7 +118,6 @@ TEST_F(NodeTree, LifecycleHooksRunParentFirstOnEnterChildFirstOnExit) {
 }
 
 TEST_F(NodeTree, ChildAddedToRunningParentEntersAtOnce) {
-
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     scene->addChild(Probe::create("late", &log));

@@ -1,12 +1,12 @@
 // SpriteSheetTest.cpp: property-list sheets, sprites, nine-slice panels and labels.
 #include <gtest/gtest.h>
 
-#include "support/EngineTestSupport.h"
 #include "engine/core/AssetSource.h"
 #include "engine/core/Label.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "support/EngineTestSupport.h"
 
 namespace eng::test {
 namespace {
@@ -73,7 +73,8 @@ TEST_F(Sheets, BrokenSheetsAddNothing) {
     auto& cache = SpriteFrameCache::instance();
     EXPECT_FALSE(cache.addSpriteFramesWithFile("missing.plist"));
     EXPECT_FALSE(cache.addSpriteFramesWithFile("outside_64x64.plist"));  // frame past the texture edge
-    EXPECT_FALSE(cache.addSpriteFramesFromText("<plist><dict><key>frames</key>", Texture2D::create(8, 8, nullptr), "t"));
+    EXPECT_FALSE(cache.addSpriteFramesFromText("<plist><dict><key>frames</key>",
+                                               Texture2D::create(8, 8, nullptr), "t"));
     EXPECT_EQ(cache.frameCount(), 0u);
 }
 
@@ -99,7 +100,8 @@ TEST_F(Sheets, ImageFileSpriteAndUntexturedRectangle) {
 
 TEST_F(Sheets, NineSliceKeepsCornersUnscaled) {
     Texture2D* texture = Texture2D::create(90, 90, nullptr);
-    SpriteFrameCache::instance().addSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, 90, 90)), "Window.webp");
+    SpriteFrameCache::instance().addSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, 90, 90)),
+                                                "Window.webp");
     NineSliceSprite* panel = NineSliceSprite::createWithSpriteFrameName("Window.webp");
     ASSERT_NE(panel, nullptr);
     panel->setContentSize(Size(300, 200));

@@ -81,7 +81,8 @@ TEST_F(AudioEngineTest, AnEffectAtVolumeZeroStillCountsAsPlayed) {
         << "the next effect after turning sound on is audible";
     std::string line = "{\"frame\":0,\"ev\":\"sound\",\"file\":\"sound_and/button.ogg\"}\n";
     auto volume = [](int percent) {
-        return "{\"frame\":0,\"ev\":\"volume\",\"of\":\"effects\",\"percent\":" + std::to_string(percent) + "}\n";
+        return "{\"frame\":0,\"ev\":\"volume\",\"of\":\"effects\",\"percent\":" + std::to_string(percent) +
+               "}\n";
     };
     EXPECT_EQ(traceText(), volume(0) + line + volume(100) + line);
 }

@@ -174,7 +174,6 @@ TEST(FileUtilsAtomicWrite, FailureKeepsWhatWasThere) {
     EXPECT_FALSE(FileUtils::writeFileAtomically(dir.file("no/such/dir/file.json"), "new"));
 }
 
-
 TEST(FileUtilsWritablePath, StaleTemporariesOfKilledWritersAreRemovedAndNothingElse) {
     test::TempDir dir;
     dir.write("iOftenData.json", "{}");
