@@ -5,6 +5,8 @@
 
 #include "app/InitScene.h"
 #include "app/StartupTables.h"
+#include "consent/AgreeLayer.h"
+#include "consent/AgreeManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/SpriteFrame.h"
 #include "engine/platform/Log.h"
@@ -44,8 +46,11 @@ bool GameApplication::applicationDidFinishLaunching() {
                                                 eng::ResolutionPolicy::ExactFit);
     for (const char* sheet : startup::kSpriteSheets) eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
 
-    // The terms agreement screen is not part of this build, so the start goes straight to the
-    // consent request and the splash.
+    // Agreeing on the terms screen sends the consent request itself.
+    if (AgreeManager::getInstance()->is_AgreeSceneView()) {
+        director.runWithScene(AgreeLayer::scene());
+        return true;
+    }
     dNetworkManager::SharedInstance();
     dNetworkManager::ump_consentRequest();
     director.runWithScene(InitScene::scene());

@@ -7,7 +7,8 @@ class GameApplication : public eng::Application {
 public:
     void initSurfaceAttributes() override;
     // Sets up the view, the frame rate, the design space and the sprite sheets, then runs the
-    // first scene: the splash, after asking the host to start its consent request.
+    // first scene: the terms agreement when it is needed, else the splash, after asking the host
+    // to start its consent request.
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

@@ -12,6 +12,8 @@
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "menus/MainScene.h"
+#include "more/MoreManager.h"
+#include "more/MoreScene.h"
 
 eng::Scene* InitScene::scene() { return createScreenScene<InitScene>(); }
 
@@ -46,5 +48,6 @@ void InitScene::skip(float) {
     ++tick;
     if (!dNetworkManager::ump_getConsentProcessEnd() || tick < startup::kSplashMinTicks) return;
     unschedule("skip");
-    eng::Director::instance().replaceScene(eng::TransitionFade::create(startup::kFadeSeconds, MainScene::scene()));
+    eng::Scene* next = MoreManager::getInstance()->isMoreViewOk() ? MoreScene::scene() : MainScene::scene();
+    eng::Director::instance().replaceScene(eng::TransitionFade::create(startup::kFadeSeconds, next));
 }

@@ -117,6 +117,7 @@ void dNetworkManager::receivePlayMessage(const char* bytes, std::size_t length) 
     lastPlayMessage.fill(0);
     lastPlayMessageLength = bytes ? std::min(length, kPlayMessageCapacity) : 0;
     if (lastPlayMessageLength > 0) std::memcpy(lastPlayMessage.data(), bytes, lastPlayMessageLength);
+    ReceiveGooglePlayMsg(lastPlayMessage.data(), lastPlayMessageLength);
 }
 
 const char* dNetworkManager::nationText() const { return textOf(nation, kNoNation); }

@@ -53,6 +53,10 @@ public:
     void ReceiveEnemyScore(int wins, int losses);
     // A versus byte message as the host delivered it; a safe copy is kept in lastPlayMessage.
     void receivePlayMessage(const char* bytes, std::size_t length);
+    // Decodes one versus byte message into the flags it sets and the record it queues. The bytes
+    // come from the other device: a message too short for its kind or with a value out of range
+    // (category, letter, word index, key) changes nothing.
+    void ReceiveGooglePlayMsg(const char* message, std::size_t length);
 
     // Text of the string fields, with the reported-nothing value when the host has not spoken yet.
     const char* nationText() const;

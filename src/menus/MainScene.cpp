@@ -17,10 +17,13 @@
 #include "menus/MainSceneLayout.h"
 #include "menus/NoticeLayer.h"
 #include "menus/PopupLayer.h"
+#include "more/MoreManager.h"
+#include "more/MoreScene.h"
 #include "play/BaseScene.h"
 #include "play/CategoryScene.h"
 #include "play/TwoPlayScene.h"
 #include "rules/dGamehandler.h"
+#include "versus/MultiLayer.h"
 
 using namespace mainmenu;
 
@@ -142,6 +145,7 @@ void MainScene::watchInvitation() {
     if (!net->inviteAccepted || !net->signedIn) return;
     net->JniMessage(HOST_VS_INVITATIONS, kFromInvitation);
     net->matchRequested = true;
+    if (MultiLayer* matching = MultiLayer::create()) addChild(matching, kZOverlay);
     dGamehandler* game = dGamehandler::SharedInstance();
     game->mode = MODE_VERSUS;
     dDataManager::SharedInstance()->loadQuestion();
@@ -214,7 +218,12 @@ void MainScene::callback_btn(int tag) {
             net->JniMessage(HOST_SHOW_ACHIEVEMENTS, kFromMenu);
             break;
         case TAG_MORE_GAMES:
-            net->JniMessage(HOST_MORE_GAMES, kFromMenu);
+            if (MoreManager::getInstance()->isMoreViewOk()) {
+                setKeyboardEnabled(false);
+                replaceWithFade(MoreScene::scene());
+            } else {
+                net->JniMessage(HOST_MORE_GAMES, kFromMenu);
+            }
             break;
         case TAG_LEADERBOARDS:
             net->JniMessage(HOST_SHOW_LEADERBOARDS, kFromMenu);

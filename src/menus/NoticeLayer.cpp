@@ -13,6 +13,8 @@
 #include "host/dNetworkManager.h"
 #include "menus/MainScene.h"
 #include "menus/NoticeLayout.h"
+#include "more/MoreManager.h"
+#include "more/MoreScene.h"
 #include "play/BaseScene.h"
 #include "play/TwoPlayScene.h"
 #include "rules/dGamehandler.h"
@@ -172,7 +174,12 @@ void NoticeLayer::callback_btn(int tag) {
             close();
             break;
         case TAG_MORE_GAMES:
-            net->JniMessage(HOST_MORE_GAMES, kFromMenu);
+            if (MoreManager::getInstance()->isMoreViewOk()) {
+                setKeyboardEnabled(false);
+                director.replaceScene(eng::TransitionFade::create(kFadeSeconds, MoreScene::scene()));
+            } else {
+                net->JniMessage(HOST_MORE_GAMES, kFromMenu);
+            }
             break;
         default:
             break;

@@ -3,8 +3,8 @@
 #include <jni.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,8 @@ std::vector<std::string> toStrings(JNIEnv* env, jobjectArray array) {
 // real clock in a window.
 int64_t engineMillis(bool headless, std::chrono::steady_clock::time_point start) {
     if (headless) return eng::Director::instance().frameCount() * 1000 / 60;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 }  // namespace

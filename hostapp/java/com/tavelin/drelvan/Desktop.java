@@ -1,6 +1,8 @@
 // Desktop.java: the desktop program: parses the options, sets up the host, loads the module and runs it.
 package com.tavelin.drelvan;
 
+import com.tavelin.util.AgreeManager;
+import com.tavelin.util.MoreManager;
 import java.util.Locale;
 
 /** {@code java -Djava.library.path=DIR -cp hostapp.jar com.tavelin.drelvan.Desktop [options]} */
@@ -24,6 +26,7 @@ public final class Desktop {
         HostLog.setQuiet(options.quiet);
         DesktopHost host = DesktopHost.fromOptions(options);
         NetworkJNI.install(host);
+        AgreeManager.configure(AgreeManager.languageCode(options.language), options.cdnBase, options.policySite);
         try {
             System.loadLibrary("drelvan");
         } catch (UnsatisfiedLinkError e) {
@@ -33,6 +36,7 @@ public final class Desktop {
             return;
         }
         host.postStartCallbacks(options);
+        MoreManager.start(options.cdnBase, options.nation, options.installedPackages);
         int status = EngineLoop.runEngine(options.engineArgs.toArray(new String[0]));
         System.exit(status);
     }

@@ -22,6 +22,9 @@ public final class HostOptions {
             "  --consent-delay S   seconds from the consent request until the consent process ends (default 0)",
             "  --privacy-options   privacy options apply (the option popup shows its privacy button)",
             "  --cloud FILE        keep the cloud snapshot in FILE and load it at start",
+            "  --cdn URL           content-delivery base address (none: the policy version is not checked)",
+            "  --policy-site URL   base address of the terms and personal-information pages (none: not opened)",
+            "  --installed IDS     comma-separated package ids the more-games catalogue counts as installed",
             "  --quiet             no host log lines (errors still show)",
             "  --help              show this text");
 
@@ -32,6 +35,9 @@ public final class HostOptions {
     public double consentDelaySeconds;
     public boolean privacyOptions;
     public String cloudFile;
+    public String cdnBase = "";
+    public String policySite = "";
+    public final List<String> installedPackages = new ArrayList<>();
     public boolean quiet;
     /** What the engine loop receives: --headless, --script, --trace, --data-dir, --assets, --shots, --window-scale. */
     public final List<String> engineArgs = new ArrayList<>();
@@ -79,6 +85,17 @@ public final class HostOptions {
                     break;
                 case "--cloud":
                     options.cloudFile = value(args, ++i, arg);
+                    break;
+                case "--cdn":
+                    options.cdnBase = value(args, ++i, arg);
+                    break;
+                case "--policy-site":
+                    options.policySite = value(args, ++i, arg);
+                    break;
+                case "--installed":
+                    for (String id : value(args, ++i, arg).split(",")) {
+                        if (!id.isEmpty()) options.installedPackages.add(id);
+                    }
                     break;
                 case "--quiet":
                     options.quiet = true;
