@@ -39,12 +39,14 @@ void GameApplication::initSurfaceAttributes() {
 bool GameApplication::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::instance();
     if (!director.getView())
-        director.setView(eng::View::create(startup::kViewName, eng::Size(startup::kDesignWidth, startup::kDesignHeight)));
+        director.setView(
+            eng::View::create(startup::kViewName, eng::Size(startup::kDesignWidth, startup::kDesignHeight)));
     director.setDisplayStats(false);
     director.setAnimationInterval(startup::kFrameInterval);
     director.getView()->setDesignResolutionSize(startup::kDesignWidth, startup::kDesignHeight,
                                                 eng::ResolutionPolicy::ExactFit);
-    for (const char* sheet : startup::kSpriteSheets) eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
+    for (const char* sheet : startup::kSpriteSheets)
+        eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
 
     // Agreeing on the terms screen sends the consent request itself.
     if (AgreeManager::getInstance()->is_AgreeSceneView()) {

@@ -20,7 +20,7 @@ void HostPump::deliverCallbacks(int64_t engineMillis) {
 
 bool HostPump::performScripted(const std::string& command) {
     bool found = false;
-    bool taken = eng::HostCalls::current().callStaticBool(kQueueClass, "performScripted", "(Ljava/lang/String;)Z",
-                                                          {eng::HostArg::ofString(command)}, found);
+    bool taken = eng::HostCalls::current().callStaticBool(
+        kQueueClass, "performScripted", "(Ljava/lang/String;)Z", {eng::HostArg::ofString(command)}, found);
     return found && taken;
 }
