@@ -13,6 +13,7 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/CurlGet.h"
+#include "engine/platform/Trace.h"
 
 namespace eng {
 namespace {
@@ -46,10 +47,13 @@ struct HttpClient::Pool {
                 queue.pop_front();
             }
             HttpResponse response = curlGet(request.url, request.limits, cancel);
-            if (request.callback) {
-                MainThreadQueue::instance().post([callback = std::move(request.callback),
-                                                  response = std::move(response)] { callback(response); });
-            }
+            // Every answer reaches the engine thread, and the trace, even without a callback, so a
+            // black-box test can tell when the game has taken it in.
+            MainThreadQueue::instance().post([callback = std::move(request.callback), response = std::move(response)] {
+                Trace::instance().event("http", {{"status", Trace::num(response.statusCode)},
+                                                 {"ok", Trace::boolean(response.succeed)}});
+                if (callback) callback(response);
+            });
             std::lock_guard<std::mutex> lock(mutex);
             if (--unfinished == 0) idle.notify_all();
         }

@@ -101,12 +101,12 @@ class MoreGames(unittest.TestCase):
         return game
 
     def settle(self, game, requests):
-        """Runs frames until the server has answered `requests` requests and their answers arrived."""
+        """Runs frames until the game has taken in the answers to `requests` requests (each answer
+        leaves an "http" trace line when it reaches the engine thread), then two more frames."""
         deadline = time.monotonic() + 30
-        while len(self.server.asked) < requests and time.monotonic() < deadline:
+        while len(game.of("http")) < requests and time.monotonic() < deadline:
             game.frames(1)
-            time.sleep(0.02)
-        time.sleep(0.3)
+            time.sleep(0.01)
         game.frames(2)
 
     def leave_splash(self, game):
