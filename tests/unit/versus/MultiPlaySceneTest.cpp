@@ -291,7 +291,7 @@ TEST_F(Versus, ADefeatRecordEndsTheRoundAtOnce) {
 TEST_F(Versus, AgreementsThatCannotStartARoundGiveUpTheMatch) {
     struct Case {
         const char* why;
-        std::vector<std::initializer_list<int>> messages;
+        std::vector<std::vector<int>> messages;
     };
     const std::vector<Case> cases = {
         {"no agreement", {{'g'}}},

@@ -24,7 +24,8 @@ protected:
                 return {row.firstX + board::kKeyStep * static_cast<float>(tag - row.firstLetter), row.y};
         return {};
     }
-    static void send(std::initializer_list<int> values) {
+    static void send(std::initializer_list<int> values) { send(std::vector<int>(values)); }
+    static void send(const std::vector<int>& values) {
         std::string message;
         for (int v : values) message += static_cast<char>(v);
         DrelVanCallbacks::doneGooPlayMessage(message.data(), message.size());
