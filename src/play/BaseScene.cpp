@@ -11,20 +11,11 @@
 #include "menus/NoticeLayer.h"
 #include "play/ClassicLayout.h"
 #include "ui/FrameName.h"
+#include "ui/Placement.h"
 
 namespace {
 
 constexpr const char* kTimerKey = "timer";
-
-eng::Sprite* placedFrame(const std::string& name, eng::Vec2 position) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(name);
-    if (sprite) sprite->setPosition(position);
-    return sprite;
-}
-
-void addTo(eng::Node* parent, eng::Node* child, int z = 0) {
-    if (parent && child) parent->addChild(child, z);
-}
 
 // The saved category total for 100..105, or null.
 const classic::CategoryTotal* totalOf(int category) {
@@ -53,11 +44,11 @@ bool BaseScene::init() {
 
 void BaseScene::classicModeRes() {
     eng::Vec2 centre(winSize.width / 2, classic::kHeartY);
-    if (eng::Sprite* heart = placedFrame(classic::kHeartFrame, centre)) {
+    if (eng::Sprite* heart = ui::placedFrame(classic::kHeartFrame, centre)) {
         addChild(heart, classic::kDecorationZ);
         hartScaleAction(heart);
     }
-    if (eng::Sprite* digit = placedFrame(classic::kFullHeartsFrame, centre))
+    if (eng::Sprite* digit = ui::placedFrame(classic::kFullHeartsFrame, centre))
         addChild(digit, classic::kDecorationZ, board::tag::kHeartsDigit);
     createHintBtn();
 }
@@ -87,13 +78,6 @@ void BaseScene::callback_btn(int tag) {
             checkRoundEnd();
             break;
     }
-}
-
-void BaseScene::leaveForMenu() {
-    dSound::SharedInstance()->Sound_Etc(board::kSoundButton);
-    dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
-    leaveToMainMenu();
-    dGamehandler::SharedInstance()->continueDataInit();
 }
 
 void BaseScene::startNextWord() {
@@ -146,21 +130,21 @@ void BaseScene::classicResult(_gameResult outcome) {
     bool won = outcome == RESULT_WIN;
     dSound::SharedInstance()->Sound_Etc(won ? classic::kSoundWin : classic::kSoundLose);
     eng::Vec2 headlineAt = won ? classic::kWinOffset : classic::kLoseOffset;
-    if (eng::Sprite* headline = placedFrame(won ? classic::kWinFrame : classic::kLoseFrame,
-                                            {centreX + headlineAt.x, headlineAt.y})) {
+    if (eng::Sprite* headline = ui::placedFrame(won ? classic::kWinFrame : classic::kLoseFrame,
+                                                {centreX + headlineAt.x, headlineAt.y})) {
         resultScaleAction(headline);
         resultNode->addChild(headline);
     }
 
     std::string stars = ui::frameName(classic::kDigitFrame, lifeCount);
-    addTo(resultNode, placedFrame(classic::kHeartFrame, classic::kStarsHeartPos));
-    addTo(resultNode, placedFrame(stars, classic::kStarsHeartsDigitPos));
-    addTo(resultNode, placedFrame(classic::kSameFrame, classic::kSamePos));
-    addTo(resultNode, placedFrame(classic::kStarFrame, classic::kStarsStarPos));
-    addTo(resultNode, placedFrame(stars, classic::kStarsDigitPos));
+    ui::addTo(resultNode, ui::placedFrame(classic::kHeartFrame, classic::kStarsHeartPos));
+    ui::addTo(resultNode, ui::placedFrame(stars, classic::kStarsHeartsDigitPos));
+    ui::addTo(resultNode, ui::placedFrame(classic::kSameFrame, classic::kSamePos));
+    ui::addTo(resultNode, ui::placedFrame(classic::kStarFrame, classic::kStarsStarPos));
+    ui::addTo(resultNode, ui::placedFrame(stars, classic::kStarsDigitPos));
 
     auto totalRow = [this](eng::Vec2 starAt, eng::Vec2 digitsAt, int total) {
-        if (eng::Sprite* star = placedFrame(classic::kStarFrame, starAt)) {
+        if (eng::Sprite* star = ui::placedFrame(classic::kStarFrame, starAt)) {
             star->setScale(classic::kTotalStarScale);
             resultNode->addChild(star);
         }
@@ -172,25 +156,25 @@ void BaseScene::classicResult(_gameResult outcome) {
         resultNode->addChild(digits);
     };
 
-    addTo(resultNode, placedFrame(classic::kBoxFrame, classic::kCategoryBoxPos));
+    ui::addTo(resultNode, ui::placedFrame(classic::kBoxFrame, classic::kCategoryBoxPos));
     if (const classic::CategoryTotal* category = totalOf(dGamehandler::SharedInstance()->category)) {
         data->saveOftenData(category->item, lifeCount);
         int total = data->*category->score;
         host->JniMessage(HOST_SUBMIT_SCORE, category->board, total);
-        if (eng::Sprite* label = placedFrame(category->labelFrame, classic::kCategoryLabelPos)) {
+        if (eng::Sprite* label = ui::placedFrame(category->labelFrame, classic::kCategoryLabelPos)) {
             label->setAnchorPoint(classic::kCategoryLabelAnchor);
             resultNode->addChild(label);
         }
         totalRow(classic::kCategoryStarPos, classic::kCategoryDigitsPos, total);
     }
 
-    addTo(resultNode, placedFrame(classic::kBoxFrame, classic::kGrandBoxPos));
-    addTo(resultNode, placedFrame(classic::kGrandLabelFrame, classic::kGrandLabelPos));
+    ui::addTo(resultNode, ui::placedFrame(classic::kBoxFrame, classic::kGrandBoxPos));
+    ui::addTo(resultNode, ui::placedFrame(classic::kGrandLabelFrame, classic::kGrandLabelPos));
     int grandTotal = data->loadTotalScore();
     totalRow(classic::kGrandStarPos, classic::kGrandDigitsPos, grandTotal);
     host->JniMessage(HOST_SUBMIT_SCORE, classic::kGrandTotalBoard, grandTotal);
 
-    if (eng::Sprite* next = placedFrame(classic::kNextFrame, classic::kNextPos)) {
+    if (eng::Sprite* next = ui::placedFrame(classic::kNextFrame, classic::kNextPos)) {
         resultNode->addChild(next, classic::kResultButtonZ);
         addBtn(next, board::tag::kNext);
     }

@@ -45,6 +45,5 @@ public:
     bool hintClockOn = false;
 
 private:
-    void leaveForMenu();
     void showHintCount(int count);
 };

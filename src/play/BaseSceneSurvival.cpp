@@ -17,14 +17,11 @@
 #include "play/SurvivalLayout.h"
 #include "rules/dGamehandler.h"
 #include "ui/FrameName.h"
+#include "ui/Placement.h"
 
 namespace {
 
 constexpr const char* kNextWordKey = "survivalNext";
-
-void addTo(eng::Node* parent, eng::Node* child, int z = 0) {
-    if (parent && child) parent->addChild(child, z);
-}
 
 }  // namespace
 
@@ -41,8 +38,8 @@ void BaseScene::survivalModeRes() {
 
     int score = game->survivalCount;
     auto scoreBox = [this](const survival::ScoreBox& at, const char* title, int value) {
-        addTo(this, screen::makeFrame(survival::kBoxFrame, at.box), survival::kBoxZ);
-        addTo(this, screen::makeFrame(title, at.title), survival::kBoxContentZ);
+        ui::addTo(this, screen::makeFrame(survival::kBoxFrame, at.box), survival::kBoxZ);
+        ui::addTo(this, screen::makeFrame(title, at.title), survival::kBoxContentZ);
         eng::Node* digits = eng::Node::create();
         digits->setAnchorPoint(survival::kBoxDigitsAnchor);
         digits->setPosition(at.digits);
@@ -58,8 +55,8 @@ void BaseScene::survivalModeRes() {
 
 void BaseScene::survivalWordSolved(bool byHint) {
     if (!byHint) dSound::SharedInstance()->Sound_Etc(survival::kSoundSolved);
-    addTo(this, screen::makeFrame(survival::kSolvedFrame, {winSize.width / 2, survival::kSolvedY}),
-          survival::kSolvedZ);
+    ui::addTo(this, screen::makeFrame(survival::kSolvedFrame, {winSize.width / 2, survival::kSolvedY}),
+              survival::kSolvedZ);
     if (byHint)
         removeAllBtn();
     else
@@ -122,16 +119,16 @@ void BaseScene::survivalResult() {
     resultNode->addChild(big);
 
     if (score == data->survivalfirst) {
-        addTo(resultNode, screen::makeFrame(survival::kNewRecordFrame, survival::kNewRecordPos));
+        ui::addTo(resultNode, screen::makeFrame(survival::kNewRecordFrame, survival::kNewRecordPos));
         dNetworkManager::SharedInstance()->JniMessage(HOST_SUBMIT_SCORE, survival::kBestBoard,
                                                       data->survivalfirst);
     }
 
-    addTo(resultNode, screen::makeFrame(survival::kBestFrame, survival::kRanksHeadingPos));
+    ui::addTo(resultNode, screen::makeFrame(survival::kBestFrame, survival::kRanksHeadingPos));
     const int ranks[] = {data->survivalfirst, data->survivalsecond, data->survivalthird};
     for (int i = 0; i < 3; ++i) {
         const survival::RankRow& row = survival::kRankRows[i];
-        addTo(resultNode, screen::makeFrame(row.label, row.labelPos));
+        ui::addTo(resultNode, screen::makeFrame(row.label, row.labelPos));
         eng::Node* rank = eng::Node::create();
         rank->setScale(survival::kRankDigitsScale);
         rank->setPosition(row.digitsPos);

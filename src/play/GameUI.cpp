@@ -18,16 +18,11 @@
 #include "menus/PopupLayer.h"
 #include "rules/dGamehandler.h"
 #include "ui/FrameName.h"
+#include "ui/Placement.h"
 
 namespace {
 
 constexpr const char* kCloudDriftKey = "cloudDrift";
-
-eng::Sprite* frameSprite(const std::string& name, eng::Vec2 position) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(name);
-    if (sprite) sprite->setPosition(position);
-    return sprite;
-}
 
 char wordAt(int index) {
     const std::string& word = dGamehandler::SharedInstance()->question;
@@ -35,17 +30,15 @@ char wordAt(int index) {
                                                                        : 0;
 }
 
-bool isKeyTag(int tag) { return tag >= board::tag::kFirstKey && tag <= board::tag::kLastKey; }
-
-int figureStage(int hearts) {
-    return std::clamp(dGamehandler::kStartHearts - hearts, 0, dGamehandler::kStartHearts);
-}
-
 }  // namespace
 
 GameUI::GameUI() = default;
 
 GameUI::~GameUI() = default;
+
+int GameUI::figureStage(int hearts) {
+    return std::clamp(dGamehandler::kStartHearts - hearts, 0, dGamehandler::kStartHearts);
+}
 
 int GameUI::distinctLetters(const std::string& word) {
     int count = static_cast<int>(word.size());
@@ -80,23 +73,23 @@ void GameUI::createGameUI() {
     dGamehandler* game = dGamehandler::SharedInstance();
     eng::Vec2 centre(winSize.width / 2, winSize.height / 2);
 
-    if (eng::Sprite* background = frameSprite(board::kBackgroundFrame, centre)) {
+    if (eng::Sprite* background = ui::placedFrame(board::kBackgroundFrame, centre)) {
         eng::Vec2 scale = SafeareaManager::getInstance()->getBgScale();
         background->setScale(scale.x, scale.y);
         addChild(background, board::z::kBackground);
     }
     if (game->mode != MODE_VERSUS) {
-        if (eng::Sprite* pause = frameSprite(board::kPauseFrame, board::kPausePos)) {
+        if (eng::Sprite* pause = ui::placedFrame(board::kPauseFrame, board::kPausePos)) {
             addChild(pause, board::z::kPause);
             addBtn(pause, board::tag::kPause);
         }
     }
     bool sideBySide = game->mode == MODE_TWO_PLAYER || game->mode == MODE_VERSUS;
     float figureX = sideBySide ? board::kSideFigureX : winSize.width / 2;
-    figureSpr = frameSprite(ui::frameName(board::kFigureFrame, figureStage(game->hearts)),
-                            {figureX, board::kFigureY});
+    figureSpr = ui::placedFrame(ui::frameName(board::kFigureFrame, figureStage(game->hearts)),
+                                {figureX, board::kFigureY});
     if (figureSpr) addChild(figureSpr, board::z::kFigure);
-    if (eng::Sprite* info = frameSprite(board::kInfoBarFrame, board::kInfoBarPos))
+    if (eng::Sprite* info = ui::placedFrame(board::kInfoBarFrame, board::kInfoBarPos))
         addChild(info, board::z::kInfoBar);
 }
 
@@ -111,7 +104,7 @@ void GameUI::createQuestion() {
     for (int j = 0; j < wordLength; ++j) {
         float x = board::kSlotStep * static_cast<float>(j) -
                   board::kSlotStep / 2 * static_cast<float>(wordLength - 1);
-        if (eng::Sprite* slot = frameSprite(board::kSlotFrame, {x, 0})) wordNode->addChild(slot, 0, j);
+        if (eng::Sprite* slot = ui::placedFrame(board::kSlotFrame, {x, 0})) wordNode->addChild(slot, 0, j);
     }
     wordNode->setPosition(winSize.width / 2, board::kWordY);
     addChild(wordNode, board::z::kWord);
@@ -120,21 +113,21 @@ void GameUI::createQuestion() {
 void GameUI::createCategory() {
     dGamehandler* game = dGamehandler::SharedInstance();
     if (game->mode >= MODE_CLASSIC && game->mode <= MODE_VERSUS) {
-        if (eng::Sprite* title = frameSprite(board::kModeTitleFrames[game->mode], board::kModeTitlePos)) {
+        if (eng::Sprite* title = ui::placedFrame(board::kModeTitleFrames[game->mode], board::kModeTitlePos)) {
             title->setAnchorPoint(board::kTitleAnchor);
             addChild(title, board::z::kTitle);
         }
     }
     if (game->category >= CATEGORY_FOOD && game->category <= CATEGORY_FASHION) {
         const char* frame = board::kCategoryNameFrames[game->category - CATEGORY_FOOD];
-        if (eng::Sprite* name = frameSprite(frame, board::kCategoryNamePos)) {
+        if (eng::Sprite* name = ui::placedFrame(frame, board::kCategoryNamePos)) {
             name->setAnchorPoint(board::kTitleAnchor);
             addChild(name, board::z::kTitle);
         }
     }
     for (int i = 0; i < board::kCloudCount; ++i) {
         const board::Cloud& cloud = board::kClouds[i];
-        cloudSpr[i] = frameSprite(cloud.frame, cloud.position);
+        cloudSpr[i] = ui::placedFrame(cloud.frame, cloud.position);
         if (cloudSpr[i]) addChild(cloudSpr[i], cloud.z);
     }
     schedule([this](float dt) { driftClouds(dt); }, 0, kCloudDriftKey);
@@ -145,8 +138,8 @@ void GameUI::createKeyBoard() {
         for (int k = 0; k < row.count; ++k) {
             int tag = row.firstLetter + k;
             eng::Vec2 position(row.firstX + board::kKeyStep * static_cast<float>(k), row.y);
-            eng::Sprite* key =
-                frameSprite(ui::letterFrameName(board::kKeyFrame, static_cast<char>('a' + tag)), position);
+            eng::Sprite* key = ui::placedFrame(
+                ui::letterFrameName(board::kKeyFrame, static_cast<char>('a' + tag)), position);
             if (!key) continue;
             addChild(key, board::z::kKey);
             addBtn(key, tag);
@@ -307,9 +300,7 @@ void GameUI::onKeyReleased(eng::KeyCode key, eng::Event* event) {
     if (key == eng::KeyCode::Back) {
         if (overlayOpen) return;
         if (resultNode) {
-            dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
-            game->continueDataInit();
-            leaveToMainMenu();
+            leaveFromResultByBackKey();
         } else if (game->mode == MODE_VERSUS) {
             if (NoticeLayer* notice = NoticeLayer::createNotice(board::kLeaveNotice))
                 addChild(notice, board::z::kOverlay);
@@ -330,12 +321,28 @@ void GameUI::leaveToMainMenu() {
         eng::TransitionFade::create(board::kFadeSeconds, MainScene::scene()));
 }
 
+void GameUI::showFigure(eng::Sprite* figure, const char* framePattern, int hearts, eng::Vec2* points) {
+    if (!figure) return;
+    int stage = figureStage(hearts);
+    figure->setSpriteFrame(ui::frameName(framePattern, stage));
+    hanglineSetting(stage, figure, points);
+}
+
+void GameUI::leaveFromResultByBackKey() {
+    dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
+    dGamehandler::SharedInstance()->continueDataInit();
+    leaveToMainMenu();
+}
+
+void GameUI::leaveForMenu() {
+    dSound::SharedInstance()->Sound_Etc(board::kSoundButton);
+    dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
+    leaveToMainMenu();
+    dGamehandler::SharedInstance()->continueDataInit();
+}
+
 void GameUI::renewSpr() {
-    int stage = figureStage(lifeCount);
-    if (figureSpr) {
-        figureSpr->setSpriteFrame(ui::frameName(board::kFigureFrame, stage));
-        hanglineSetting(stage, figureSpr, ropePoint);
-    }
+    showFigure(figureSpr, board::kFigureFrame, lifeCount, ropePoint);
     letterHit = false;
 }
 
@@ -346,9 +353,9 @@ void GameUI::result() {
 
     resultNode = eng::Node::create();
     addChild(resultNode, board::z::kResult);
-    if (eng::Sprite* box = frameSprite(board::kResultBoxFrame, {winSize.width / 2, board::kResultBoxY}))
+    if (eng::Sprite* box = ui::placedFrame(board::kResultBoxFrame, {winSize.width / 2, board::kResultBoxY}))
         resultNode->addChild(box, 0);
-    if (eng::Sprite* menu = frameSprite(board::kMenuButtonFrame, board::kMenuButtonPos)) {
+    if (eng::Sprite* menu = ui::placedFrame(board::kMenuButtonFrame, board::kMenuButtonPos)) {
         resultNode->addChild(menu, board::z::kResultButton);
         addBtn(menu, board::tag::kMenu);
     }
@@ -358,21 +365,21 @@ void GameUI::result() {
         eng::Node* slot = wordNode->getChildByTag(i);
         if (!slot) continue;
         slot->removeAllChildren();
-        eng::Sprite* shown = frameSprite(ui::letterFrameName(board::kLetterFrame, wordAt(i)),
-                                         {slot->getContentSize().width / 2, board::kLetterBaseY});
+        eng::Sprite* shown = ui::placedFrame(ui::letterFrameName(board::kLetterFrame, wordAt(i)),
+                                             {slot->getContentSize().width / 2, board::kLetterBaseY});
         if (shown) slot->addChild(shown, board::z::kLetter);
     }
 
     unschedule(kCloudDriftKey);
 
-    if (eng::Sprite* share = frameSprite(board::kShareFrame, board::kSharePos)) {
+    if (eng::Sprite* share = ui::placedFrame(board::kShareFrame, board::kSharePos)) {
         resultNode->addChild(share, board::z::kResultButton);
         addBtn(share, board::tag::kShare);
     }
 }
 
 void GameUI::hartChangeAction(eng::Vec2 point) {
-    eng::Sprite* ghost = frameSprite(board::kHeartFrame, point);
+    eng::Sprite* ghost = ui::placedFrame(board::kHeartFrame, point);
     if (!ghost) return;
     ghost->setOpacity(board::kGhostHeartOpacity);
     addChild(ghost, board::z::kGhostHeart, board::tag::kGhostHeart);

@@ -43,6 +43,8 @@ public:
     void createKeyBoard();
     void hanglineInit(eng::Sprite* figure, eng::Vec2* points);
     void hanglineSetting(int stage, eng::Sprite* figure, eng::Vec2* points);
+    // Shows a figure's frame (pattern "Name%d.webp") for this many hearts and moves its rope points.
+    void showFigure(eng::Sprite* figure, const char* framePattern, int hearts, eng::Vec2* points);
     void createTutorialQuestion();
     // The word's distinct letters in reveal order, one each.
     std::vector<char> priorityQuestion();
@@ -65,6 +67,9 @@ public:
     static std::vector<int> ropesFor(int hearts);
     // The distinct letters of the current word.
     static int distinctLetters(const std::string& word);
+    // The figure's frame number for this many hearts: 0 with all nine, 9 with none.
+    static int figureStage(int hearts);
+    static bool isKeyTag(int tag) { return tag >= board::tag::kFirstKey && tag <= board::tag::kLastKey; }
 
     std::function<void(eng::Renderer&)> ropeCommand;
     eng::Node* wordNode = nullptr;
@@ -89,6 +94,10 @@ protected:
     void unfoldLetter(int index, char letter);
     // Leaves the scene's key input off and fades to the main menu.
     void leaveToMainMenu();
+    // The back key on a result: the ad break, a fresh game state, the fade.
+    void leaveFromResultByBackKey();
+    // The result panel's menu button: its sound, the ad break, the fade, then a fresh game state.
+    void leaveForMenu();
     // One figure's ropes, from its rope points straight up to the top of the window.
     void drawRopes(eng::Renderer& renderer, const eng::AffineTransform& transform, const eng::Vec2* points,
                    int hearts) const;

@@ -15,24 +15,9 @@
 #include "menus/PopupLayer.h"
 #include "play/TwoPlayLayout.h"
 #include "ui/FrameName.h"
+#include "ui/Placement.h"
 
 namespace {
-
-eng::Sprite* placedFrame(const std::string& name, eng::Vec2 position) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(name);
-    if (sprite) sprite->setPosition(position);
-    return sprite;
-}
-
-void addTo(eng::Node* parent, eng::Node* child, int z = 0) {
-    if (parent && child) parent->addChild(child, z);
-}
-
-bool isKeyTag(int tag) { return tag >= board::tag::kFirstKey && tag <= board::tag::kLastKey; }
-
-int figureStage(int hearts) {
-    return std::clamp(dGamehandler::kStartHearts - hearts, 0, dGamehandler::kStartHearts);
-}
 
 void tint(eng::Sprite* figure, eng::Color3B color) {
     if (figure) figure->setColor(color);
@@ -52,22 +37,22 @@ bool TwoPlayScene::init() {
 }
 
 void TwoPlayScene::loadResource() {
-    addTo(this, placedFrame(twoplay::kHeartFrame, twoplay::kHeartsOnePos), twoplay::kHeartsZ);
-    if (eng::Sprite* digit = placedFrame(twoplay::kFullHeartsFrame, twoplay::kHeartsOnePos))
+    ui::addTo(this, ui::placedFrame(twoplay::kHeartFrame, twoplay::kHeartsOnePos), twoplay::kHeartsZ);
+    if (eng::Sprite* digit = ui::placedFrame(twoplay::kFullHeartsFrame, twoplay::kHeartsOnePos))
         addChild(digit, twoplay::kHeartsZ, board::tag::kHeartsDigit);
 
-    figureSpr2 =
-        placedFrame(ui::frameName(twoplay::kFigureTwoFrame, figureStage(lifeCount2)), twoplay::kFigureTwoPos);
+    figureSpr2 = ui::placedFrame(ui::frameName(twoplay::kFigureTwoFrame, figureStage(lifeCount2)),
+                                 twoplay::kFigureTwoPos);
     if (figureSpr2) {
         // Player 1 moves first.
         figureSpr2->setColor(twoplay::kWaitingTint);
         addChild(figureSpr2, twoplay::kFigureZ);
     }
-    addTo(this, placedFrame(twoplay::kVersusFrame, {winSize.width / 2, twoplay::kVersusY}),
-          twoplay::kVersusZ);
+    ui::addTo(this, ui::placedFrame(twoplay::kVersusFrame, {winSize.width / 2, twoplay::kVersusY}),
+              twoplay::kVersusZ);
 
-    addTo(this, placedFrame(twoplay::kHeartFrame, twoplay::kHeartsTwoPos), twoplay::kHeartsZ);
-    if (eng::Sprite* digit = placedFrame(twoplay::kFullHeartsFrame, twoplay::kHeartsTwoPos))
+    ui::addTo(this, ui::placedFrame(twoplay::kHeartFrame, twoplay::kHeartsTwoPos), twoplay::kHeartsZ);
+    if (eng::Sprite* digit = ui::placedFrame(twoplay::kFullHeartsFrame, twoplay::kHeartsTwoPos))
         addChild(digit, twoplay::kHeartsZ, board::tag::kSecondHeartsDigit);
 }
 
@@ -75,7 +60,7 @@ void TwoPlayScene::callback_btn(int tag) {
     switch (tag) {
         case board::tag::kPause:
             dSound::SharedInstance()->Sound_Etc(board::kSoundButton);
-            addTo(this, PopupLayer::createPopup(board::kPausePopup), board::z::kOverlay);
+            ui::addTo(this, PopupLayer::createPopup(board::kPausePopup), board::z::kOverlay);
             break;
         case board::tag::kMenu:
             leaveForMenu();
@@ -121,16 +106,8 @@ void TwoPlayScene::refreshAndCheck() {
 }
 
 void TwoPlayScene::renewSpr() {
-    int stageOne = figureStage(lifeCount);
-    if (figureSpr) {
-        figureSpr->setSpriteFrame(ui::frameName(board::kFigureFrame, stageOne));
-        hanglineSetting(stageOne, figureSpr, ropePoint);
-    }
-    int stageTwo = figureStage(lifeCount2);
-    if (figureSpr2) {
-        figureSpr2->setSpriteFrame(ui::frameName(twoplay::kFigureTwoFrame, stageTwo));
-        hanglineSetting(stageTwo, figureSpr2, ropePoint2);
-    }
+    showFigure(figureSpr, board::kFigureFrame, lifeCount, ropePoint);
+    showFigure(figureSpr2, twoplay::kFigureTwoFrame, lifeCount2, ropePoint2);
 
     // Only the digit of the player who may just have lost the turn can have changed.
     bool playerTwoMoves = turn == twoplay::kPlayerTwo;
@@ -166,8 +143,8 @@ void TwoPlayScene::markLastLetter() {
         eng::Node* slot = wordNode->getChildByTag(i);
         if (!slot) continue;
         if (slot->getChildrenCount() > 0) return;  // crowned already
-        if (eng::Sprite* crown =
-                placedFrame(twoplay::kCrownFrame, {slot->getContentSize().width / 2, board::kLetterBaseY})) {
+        if (eng::Sprite* crown = ui::placedFrame(twoplay::kCrownFrame,
+                                                 {slot->getContentSize().width / 2, board::kLetterBaseY})) {
             crown->setScale(twoplay::kCrownScale);
             slot->addChild(crown, twoplay::kCrownZ, board::tag::kCrown);
         }
@@ -186,21 +163,21 @@ void TwoPlayScene::TwoPlayResult(_gameResult result) {
             sound->Sound_Etc(twoplay::kSoundWin);
             if (figureSpr2) figureSpr2->setSpriteFrame(lastTwo);
             lifeCount2 = 0;
-            addTo(this, placedFrame(twoplay::kCrownFrame, twoplay::kCrownOnePos), twoplay::kCrownZ);
-            addTo(resultNode, placedFrame(twoplay::kPlayerOneFrame, twoplay::kWinnerPos));
-            addTo(resultNode, placedFrame(twoplay::kWinFrame, {centreX, twoplay::kWinY}));
+            ui::addTo(this, ui::placedFrame(twoplay::kCrownFrame, twoplay::kCrownOnePos), twoplay::kCrownZ);
+            ui::addTo(resultNode, ui::placedFrame(twoplay::kPlayerOneFrame, twoplay::kWinnerPos));
+            ui::addTo(resultNode, ui::placedFrame(twoplay::kWinFrame, {centreX, twoplay::kWinY}));
             break;
         case RESULT_LOSE:
             sound->Sound_Etc(twoplay::kSoundWin);
             if (figureSpr) figureSpr->setSpriteFrame(lastOne);
             lifeCount = 0;
-            addTo(this, placedFrame(twoplay::kCrownFrame, twoplay::kCrownTwoPos), twoplay::kCrownZ);
-            addTo(resultNode, placedFrame(twoplay::kPlayerTwoFrame, twoplay::kWinnerPos));
-            addTo(resultNode, placedFrame(twoplay::kWinFrame, {centreX, twoplay::kWinY}));
+            ui::addTo(this, ui::placedFrame(twoplay::kCrownFrame, twoplay::kCrownTwoPos), twoplay::kCrownZ);
+            ui::addTo(resultNode, ui::placedFrame(twoplay::kPlayerTwoFrame, twoplay::kWinnerPos));
+            ui::addTo(resultNode, ui::placedFrame(twoplay::kWinFrame, {centreX, twoplay::kWinY}));
             break;
         case RESULT_DRAW:
             sound->Sound_Etc(twoplay::kSoundDraw);
-            addTo(resultNode, placedFrame(twoplay::kDrawFrame, {centreX, twoplay::kDrawY}));
+            ui::addTo(resultNode, ui::placedFrame(twoplay::kDrawFrame, {centreX, twoplay::kDrawY}));
             if (figureSpr) figureSpr->setSpriteFrame(lastOne);
             if (figureSpr2) figureSpr2->setSpriteFrame(lastTwo);
             break;
@@ -209,7 +186,7 @@ void TwoPlayScene::TwoPlayResult(_gameResult result) {
     for (int i = 0; wordNode && i < wordLength; ++i)
         if (eng::Node* slot = wordNode->getChildByTag(i)) slot->removeChildByTag(board::tag::kCrown);
 
-    if (eng::Sprite* again = placedFrame(twoplay::kRetryFrame, twoplay::kRetryPos)) {
+    if (eng::Sprite* again = ui::placedFrame(twoplay::kRetryFrame, twoplay::kRetryPos)) {
         resultNode->addChild(again, twoplay::kResultButtonZ);
         addBtn(again, board::tag::kRetry);
     }
@@ -217,17 +194,10 @@ void TwoPlayScene::TwoPlayResult(_gameResult result) {
     // A review already asked for is never asked again, even if a restored snapshot raised the count.
     dDataManager* data = dDataManager::SharedInstance();
     if (!data->writereview && data->reviewcount >= twoplay::kReviewAfterRounds) {
-        addTo(resultNode, NoticeLayer::createNotice(twoplay::kReviewNotice), board::z::kOverlay);
+        ui::addTo(resultNode, NoticeLayer::createNotice(twoplay::kReviewNotice), board::z::kOverlay);
         data->saveOftenData(DATA_REVIEWCOUNT, -data->reviewcount);
         data->saveBaseData(DATA_WRITEREVIEW, true);
     }
-}
-
-void TwoPlayScene::leaveForMenu() {
-    dSound::SharedInstance()->Sound_Etc(board::kSoundButton);
-    dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
-    leaveToMainMenu();
-    dGamehandler::SharedInstance()->continueDataInit();
 }
 
 void TwoPlayScene::retry() {
@@ -247,12 +217,10 @@ void TwoPlayScene::onKeyReleased(eng::KeyCode key, eng::Event* event) {
     if (key == eng::KeyCode::Back) {
         if (overlayOpen) return;
         if (resultNode) {
-            dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
-            game->continueDataInit();
-            leaveToMainMenu();
+            leaveFromResultByBackKey();
             return;
         }
-        addTo(this, PopupLayer::createPopup(board::kPausePopup), board::z::kOverlay);
+        ui::addTo(this, PopupLayer::createPopup(board::kPausePopup), board::z::kOverlay);
         refreshAndCheck();
         return;
     }

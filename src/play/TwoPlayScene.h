@@ -44,6 +44,5 @@ private:
     // letter's slots. Nothing once a result shows.
     void checkRoundEnd();
     void markLastLetter();
-    void leaveForMenu();
     void retry();
 };

@@ -14,6 +14,7 @@
 #include "host/dNetworkManager.h"
 #include "menus/MainScene.h"
 #include "ui/FrameName.h"
+#include "ui/Placement.h"
 #include "versus/MultiLayer.h"
 #include "versus/NationFlag.h"
 #include "versus/VersusLayout.h"
@@ -22,44 +23,28 @@ namespace {
 
 constexpr const char* kUpdateKey = "multiUpdate";
 
-eng::Sprite* placedFrame(const std::string& name, eng::Vec2 position) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(name);
-    if (sprite) sprite->setPosition(position);
-    return sprite;
-}
-
-void addTo(eng::Node* parent, eng::Node* child, int z = 0, int tag = eng::Node::kInvalidTag) {
-    if (parent && child) parent->addChild(child, z, tag);
-}
-
-bool isKeyTag(int tag) { return tag >= board::tag::kFirstKey && tag <= board::tag::kLastKey; }
-
-int figureStage(int hearts) {
-    return std::clamp(dGamehandler::kStartHearts - hearts, 0, dGamehandler::kStartHearts);
-}
-
 void tint(eng::Sprite* sprite, eng::Color3B color) {
     if (sprite) sprite->setColor(color);
 }
 
 // One player's heart, digit, plate, gauge, flag and name.
 void addPlate(eng::Node* scene, const versus::PlayerPlate& plate, const char* nation, const char* name) {
-    addTo(scene, placedFrame(versus::kHeartFrame, plate.heart), versus::kInfoZ);
-    addTo(scene, placedFrame(versus::kFullHeartsFrame, plate.heart), versus::kInfoZ, plate.digitTag);
-    addTo(scene, placedFrame(versus::kInfoPlateFrame, plate.plate), versus::kPlateZ);
-    if (eng::Sprite* gauge = placedFrame(versus::kGaugeFrame, plate.gauge)) {
+    ui::addTo(scene, ui::placedFrame(versus::kHeartFrame, plate.heart), versus::kInfoZ);
+    ui::addTo(scene, ui::placedFrame(versus::kFullHeartsFrame, plate.heart), versus::kInfoZ, plate.digitTag);
+    ui::addTo(scene, ui::placedFrame(versus::kInfoPlateFrame, plate.plate), versus::kPlateZ);
+    if (eng::Sprite* gauge = ui::placedFrame(versus::kGaugeFrame, plate.gauge)) {
         gauge->setAnchorPoint(versus::kGaugeAnchor);
-        addTo(scene, gauge, versus::kInfoZ, plate.gaugeTag);
+        ui::addTo(scene, gauge, versus::kInfoZ, plate.gaugeTag);
     }
     if (eng::Sprite* flag = versus::createFlag(nation)) {
         flag->setPosition(plate.flag);
         flag->setScale(versus::kFlagScale);
-        addTo(scene, flag, versus::kInfoZ);
+        ui::addTo(scene, flag, versus::kInfoZ);
     }
     if (eng::Label* label = eng::Label::createWithSystemFont(name, versus::kLabelFont, versus::kLabelSize)) {
         label->setAnchorPoint(versus::kLabelAnchor);
         label->setPosition(plate.label);
-        addTo(scene, label, versus::kInfoZ);
+        ui::addTo(scene, label, versus::kInfoZ);
     }
 }
 
@@ -72,7 +57,7 @@ MultiPlayScene* MultiPlayScene::create() { return eng::createNode<MultiPlayScene
 bool MultiPlayScene::init() {
     if (!GameUI::init()) return false;
     dNetworkManager::SharedInstance()->JniMessage(HOST_OVERLAY_CLOSED, 0);
-    addTo(this, MultiLayer::create(), versus::kVsScreenZ);
+    ui::addTo(this, MultiLayer::create(), versus::kVsScreenZ);
     createMultiUI();
     touchEnabled = false;
     setBtnColor(versus::kWaitingTint);
@@ -89,13 +74,14 @@ void MultiPlayScene::createMultiUI() {
     }
     addPlate(this, versus::kLocalPlate, net->nationText(), versus::kLocalName);
 
-    figureSpr2 = placedFrame(ui::frameName(versus::kOpponentFigureFrame, figureStage(lifeCount2)),
-                             versus::kOpponentFigurePos);
+    figureSpr2 = ui::placedFrame(ui::frameName(versus::kOpponentFigureFrame, figureStage(lifeCount2)),
+                                 versus::kOpponentFigurePos);
     if (figureSpr2) {
         figureSpr2->setColor(versus::kWaitingTint);
         addChild(figureSpr2, versus::kInfoZ);
     }
-    addTo(this, placedFrame(versus::kVersusFrame, {winSize.width / 2, versus::kVersusY}), versus::kVersusZ);
+    ui::addTo(this, ui::placedFrame(versus::kVersusFrame, {winSize.width / 2, versus::kVersusY}),
+              versus::kVersusZ);
     addPlate(this, versus::kOpponentPlate, net->opponentNationText(), versus::kOpponentName);
 }
 
@@ -172,16 +158,8 @@ void MultiPlayScene::guess(int tag) {
 }
 
 void MultiPlayScene::renewSpr() {
-    int stageOne = figureStage(lifeCount);
-    if (figureSpr) {
-        figureSpr->setSpriteFrame(ui::frameName(board::kFigureFrame, stageOne));
-        hanglineSetting(stageOne, figureSpr, ropePoint);
-    }
-    int stageTwo = figureStage(lifeCount2);
-    if (figureSpr2) {
-        figureSpr2->setSpriteFrame(ui::frameName(versus::kOpponentFigureFrame, stageTwo));
-        hanglineSetting(stageTwo, figureSpr2, ropePoint2);
-    }
+    showFigure(figureSpr, board::kFigureFrame, lifeCount, ropePoint);
+    showFigure(figureSpr2, versus::kOpponentFigureFrame, lifeCount2, ropePoint2);
 
     if (turn == versus::kOpponentTurn) {
         setBtnColor(versus::kWaitingTint);
@@ -221,7 +199,7 @@ void MultiPlayScene::markLastLetter() {
         if (!slot) continue;
         if (slot->getChildrenCount() > 0) return;  // crowned already
         if (eng::Sprite* crown =
-                placedFrame(versus::kCrownFrame, {slot->getContentSize().width / 2, versus::kCrownY})) {
+                ui::placedFrame(versus::kCrownFrame, {slot->getContentSize().width / 2, versus::kCrownY})) {
             crown->setScale(versus::kCrownScale);
             slot->addChild(crown, versus::kCrownZ, board::tag::kCrown);
         }
@@ -262,29 +240,30 @@ void MultiPlayScene::MultiPlayResult(_gameResult result) {
             sound->Sound_Etc(versus::kSoundWin);
             data->saveOftenData(DATA_HINTCOUNT, 1);
             data->saveRareData(DATA_MULTIWIN, 1);
-            addTo(resultNode, placedFrame(versus::kWinFrame, {centreX, versus::kWinY}));
-            if (eng::Sprite* prize = placedFrame(versus::kPrizeFrame, versus::kPrizePos)) {
+            ui::addTo(resultNode, ui::placedFrame(versus::kWinFrame, {centreX, versus::kWinY}));
+            if (eng::Sprite* prize = ui::placedFrame(versus::kPrizeFrame, versus::kPrizePos)) {
                 prize->setScale(versus::kPrizeScale);
                 resultNode->addChild(prize);
             }
-            addTo(resultNode, placedFrame(versus::kPlusOneFrame, versus::kPlusOnePos));
+            ui::addTo(resultNode, ui::placedFrame(versus::kPlusOneFrame, versus::kPlusOnePos));
             tintFigures(versus::kMovingTint, versus::kWaitingTint);
             if (figureSpr2) figureSpr2->setSpriteFrame(lastTwo);
             lifeCount2 = 0;
-            addTo(this, placedFrame(versus::kCrownFrame, versus::kWinnerCrownLocal), versus::kCrownZ);
+            ui::addTo(this, ui::placedFrame(versus::kCrownFrame, versus::kWinnerCrownLocal), versus::kCrownZ);
             break;
         case RESULT_LOSE:
             sound->Sound_Etc(versus::kSoundLose);
             data->saveRareData(DATA_MULTILOSE, 1);
-            addTo(resultNode, placedFrame(versus::kLoseFrame, {centreX, versus::kLoseDrawY}));
+            ui::addTo(resultNode, ui::placedFrame(versus::kLoseFrame, {centreX, versus::kLoseDrawY}));
             tintFigures(versus::kWaitingTint, versus::kMovingTint);
             if (figureSpr) figureSpr->setSpriteFrame(lastOne);
             lifeCount = 0;
-            addTo(this, placedFrame(versus::kCrownFrame, versus::kWinnerCrownOpponent), versus::kCrownZ);
+            ui::addTo(this, ui::placedFrame(versus::kCrownFrame, versus::kWinnerCrownOpponent),
+                      versus::kCrownZ);
             break;
         case RESULT_DRAW:
             sound->Sound_Etc(versus::kSoundDraw);
-            addTo(resultNode, placedFrame(versus::kDrawFrame, {centreX, versus::kLoseDrawY}));
+            ui::addTo(resultNode, ui::placedFrame(versus::kDrawFrame, {centreX, versus::kLoseDrawY}));
             tintFigures(versus::kWaitingTint, versus::kWaitingTint);
             if (figureSpr) figureSpr->setSpriteFrame(lastOne);
             if (figureSpr2) figureSpr2->setSpriteFrame(lastTwo);
@@ -292,7 +271,7 @@ void MultiPlayScene::MultiPlayResult(_gameResult result) {
     }
     removeCrowns();
 
-    if (eng::Sprite* again = placedFrame(versus::kRetryFrame, versus::kRetryPos)) {
+    if (eng::Sprite* again = ui::placedFrame(versus::kRetryFrame, versus::kRetryPos)) {
         resultNode->addChild(again, versus::kResultButtonZ);
         if (net->opponentInRoom)
             addBtn(again, board::tag::kRetry);

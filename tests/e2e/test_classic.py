@@ -2,28 +2,12 @@
 back to the menu, the random category; with screenshots of each screen and a few pixel probes."""
 import json
 import os
-import shutil
-import string
 import unittest
 
-from PIL import Image
-
 from session import Session
+from shots import ROPE, keep, wrong_letters
 
-SHOTS = os.environ.get("DRELVAN_E2E_SHOTS")  # keep the screenshots here when set
-ROPE = (142, 164, 175)
 FOOD, EVERY = (136, 408), (240, 78)
-
-
-def keep(path):
-    if SHOTS:
-        os.makedirs(SHOTS, exist_ok=True)
-        shutil.copy(path, os.path.join(SHOTS, os.path.basename(path)))
-    return Image.open(path).convert("RGB")
-
-
-def wrong_letters(word, n=9):
-    return [c for c in string.ascii_lowercase if c not in word][:n]
 
 
 def rope_pixels(image, top=0, bottom=800):

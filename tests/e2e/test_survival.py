@@ -3,28 +3,15 @@ step between them, the game over with its saved best three and score report, ret
 to the menu; with screenshots of a word in play and of the game over."""
 import json
 import os
-import shutil
-import string
 import unittest
 
 from PIL import Image
 
 from session import Session
+from shots import keep, wrong_letters
 
-SHOTS = os.environ.get("DRELVAN_E2E_SHOTS")  # keep the screenshots here when set
 SURVIVAL = (359, 332)
 FOOD, ANIMAL = 100, 101
-
-
-def keep(path):
-    if SHOTS:
-        os.makedirs(SHOTS, exist_ok=True)
-        shutil.copy(path, os.path.join(SHOTS, os.path.basename(path)))
-    return Image.open(path).convert("RGB")
-
-
-def wrong_letters(word, n=9):
-    return [c for c in string.ascii_lowercase if c not in word][:n]
 
 
 class Survival(unittest.TestCase):

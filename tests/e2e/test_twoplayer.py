@@ -1,28 +1,16 @@
 """test_twoplayer.py: two-player play through the real program: the way in from the menu, turns on
 misses, a win for player 2, the retry button, a draw, the restart from the pause popup and the way
 back; with screenshots of each screen and pixel probes of the figures and their ropes."""
-import os
-import shutil
 import string
 import unittest
 
-from PIL import Image
-
 from session import Session
+from shots import ROPE, keep
 
-SHOTS = os.environ.get("DRELVAN_E2E_SHOTS")  # keep the screenshots here when set
-ROPE = (142, 164, 175)
 # Image boxes (left, top, right, bottom) around each figure's body, and each side's ropes above the
 # information bar.
 FIGURE_ONE, FIGURE_TWO = (71, 238, 131, 298), (346, 238, 406, 298)
 ROPES_ONE, ROPES_TWO = (0, 0, 200, 60), (280, 0, 480, 60)
-
-
-def keep(path):
-    if SHOTS:
-        os.makedirs(SHOTS, exist_ok=True)
-        shutil.copy(path, os.path.join(SHOTS, os.path.basename(path)))
-    return Image.open(path).convert("RGB")
 
 
 def misses(word, n):

@@ -1,23 +1,11 @@
 """test_versus.py: an online versus match through the real program against an opponent scripted
 with host callbacks: an accepted invitation, the matching screen, the VS screen, a few moves each
 way, a win, a rematch offer; and a match given up when the agreement never comes."""
-import os
-import shutil
 import string
 import unittest
 
-from PIL import Image
-
 from session import Session
-
-SHOTS = os.environ.get("DRELVAN_E2E_SHOTS")  # keep the screenshots here when set
-
-
-def keep(path):
-    if SHOTS:
-        os.makedirs(SHOTS, exist_ok=True)
-        shutil.copy(path, os.path.join(SHOTS, os.path.basename(path)))
-    return Image.open(path).convert("RGB")
+from shots import keep
 
 
 def message(*values):

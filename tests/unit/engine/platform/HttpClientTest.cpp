@@ -15,6 +15,7 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/HttpClient.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace eng {
 namespace {
@@ -24,9 +25,7 @@ constexpr std::size_t kBound = 1000;
 // Canned answers by request path; "" answers nothing and holds the connection open.
 std::map<std::string, std::string> cannedAnswers() {
     auto answer = [](const char* status, const std::string& body, bool declareLength = true) {
-        std::string head = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n";
-        if (declareLength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-        return head + "\r\n" + body;
+        return LoopbackHttpServer::response(status, body, declareLength);
     };
     auto redirect = [](const std::string& location) {
         return "HTTP/1.1 302 Found\r\nLocation: " + location +
@@ -47,72 +46,14 @@ std::map<std::string, std::string> cannedAnswers() {
 
 class LoopbackServer {
 public:
-    LoopbackServer() : answers_(cannedAnswers()) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener_, 16) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "cannot listen on the loopback interface";
-        }
-        port_ = ntohs(address.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
-    }
-    ~LoopbackServer() {
-        stop_ = true;
-        acceptor_.join();
-        for (std::thread& connection : connections_) connection.join();
-        ::close(listener_);
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return server_.url(path); }
 
 private:
-    // Waits for the socket while watching the stop flag; false once stopping.
-    bool waitReadable(int fd) const {
-        while (!stop_) {
-            pollfd entry{fd, POLLIN, 0};
-            if (::poll(&entry, 1, 50) > 0) return true;
-        }
-        return false;
-    }
-    void acceptLoop() {
-        while (waitReadable(listener_)) {
-            int client = ::accept(listener_, nullptr, nullptr);
-            if (client >= 0) connections_.emplace_back([this, client] { serve(client); });
-        }
-    }
-    void serve(int client) {
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && waitReadable(client)) {
-            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            request.append(buffer, static_cast<std::size_t>(n));
-        }
-        std::size_t start = request.find(' ') + 1, end = request.find(' ', start);
-        auto it = answers_.find(request.substr(start, end - start));
-        std::string reply =
-            it == answers_.end() ? "HTTP/1.1 500 Unexpected\r\nContent-Length: 0\r\n\r\n" : it->second;
-        if (reply.empty()) {
-            while (waitReadable(client) && ::recv(client, buffer, sizeof buffer, 0) > 0) {
-            }
-        } else {
-            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-        }
-        ::close(client);
-    }
-
-    const std::map<std::string, std::string> answers_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
-    std::vector<std::thread> connections_;  // touched by the acceptor thread only, then joined
+    const std::map<std::string, std::string> answers_ = cannedAnswers();
+    LoopbackHttpServer server_{[this](const std::string& path) {
+        auto it = answers_.find(path);
+        return it == answers_.end() ? LoopbackHttpServer::response("500 Unexpected", "") : it->second;
+    }};
 };
 
 // A loopback port with nobody listening.
