@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "app/InitScene.h"
+#include "app/SceneCatalog.h"
+#include "app/SceneRegistry.h"
 #include "app/StartupTables.h"
-#include "consent/AgreeLayer.h"
 #include "consent/AgreeManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/SpriteFrame.h"
@@ -45,17 +45,18 @@ bool GameApplication::applicationDidFinishLaunching() {
     director.setAnimationInterval(startup::kFrameInterval);
     director.getView()->setDesignResolutionSize(startup::kDesignWidth, startup::kDesignHeight,
                                                 eng::ResolutionPolicy::ExactFit);
+    registerScenes();
     for (const char* sheet : startup::kSpriteSheets)
         eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
 
     // Agreeing on the terms screen sends the consent request itself.
     if (AgreeManager::getInstance()->is_AgreeSceneView()) {
-        director.runWithScene(AgreeLayer::scene());
+        director.runWithScene(scenes::create(SceneName::TermsAgreement));
         return true;
     }
     dNetworkManager::SharedInstance();
     dNetworkManager::ump_consentRequest();
-    director.runWithScene(InitScene::scene());
+    director.runWithScene(scenes::create(SceneName::Splash));
     return true;
 }
 

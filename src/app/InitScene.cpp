@@ -3,17 +3,15 @@
 
 #include "app/SafeareaManager.h"
 #include "app/SceneFactory.h"
+#include "app/SceneRegistry.h"
 #include "app/StartupTables.h"
 #include "data/dDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/AudioEngine.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
-#include "menus/MainScene.h"
 #include "more/MoreManager.h"
-#include "more/MoreScene.h"
 
 eng::Scene* InitScene::scene() { return createScreenScene<InitScene>(); }
 
@@ -48,6 +46,6 @@ void InitScene::skip(float) {
     ++tick;
     if (!dNetworkManager::ump_getConsentProcessEnd() || tick < startup::kSplashMinTicks) return;
     unschedule("skip");
-    eng::Scene* next = MoreManager::getInstance()->isMoreViewOk() ? MoreScene::scene() : MainScene::scene();
-    eng::Director::instance().replaceScene(eng::TransitionFade::create(startup::kFadeSeconds, next));
+    bool more = MoreManager::getInstance()->isMoreViewOk();
+    scenes::show(more ? SceneName::MoreGames : SceneName::MainMenu, SceneChange::Fade);
 }

@@ -20,6 +20,5 @@ constexpr const char* kSpriteSheets[] = {
 constexpr const char* kSplashLogo = "base/CI_tavelin480x800.png";
 constexpr float kSplashTick = 0.1f;
 constexpr int kSplashMinTicks = 10;
-constexpr float kFadeSeconds = 0.5f;
 
 }  // namespace startup

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/InitScene.h"
 #include "app/SceneFactory.h"
+#include "app/SceneRegistry.h"
 #include "consent/AgreeLayout.h"
 #include "consent/AgreeManager.h"
 #include "engine/core/Director.h"
@@ -141,7 +141,7 @@ void AgreeLayer::cb_button_touched(eng::Ref* sender) {
             manager->cdn_data_save();
             dNetworkManager::SharedInstance();
             dNetworkManager::ump_consentRequest();
-            eng::Director::instance().replaceScene(InitScene::scene());
+            scenes::show(SceneName::Splash, SceneChange::Direct);
             break;
         default:
             break;

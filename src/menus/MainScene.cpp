@@ -6,11 +6,11 @@
 
 #include "app/SafeareaManager.h"
 #include "app/SceneFactory.h"
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
-#include "engine/core/Transition.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "menus/DailyGift.h"
@@ -18,22 +18,13 @@
 #include "menus/NoticeLayer.h"
 #include "menus/PopupLayer.h"
 #include "more/MoreManager.h"
-#include "more/MoreScene.h"
-#include "play/BaseScene.h"
-#include "play/CategoryScene.h"
-#include "play/TwoPlayScene.h"
 #include "rules/dGamehandler.h"
-#include "versus/MultiLayer.h"
 
 using namespace mainmenu;
 
 namespace {
 
 constexpr const char* kButtonSound = "sound_and/button.ogg";
-
-void replaceWithFade(eng::Scene* next) {
-    eng::Director::instance().replaceScene(eng::TransitionFade::create(kFadeSeconds, next));
-}
 
 }  // namespace
 
@@ -145,7 +136,7 @@ void MainScene::watchInvitation() {
     if (!net->inviteAccepted || !net->signedIn) return;
     net->JniMessage(HOST_VS_INVITATIONS, kFromInvitation);
     net->matchRequested = true;
-    if (MultiLayer* matching = MultiLayer::create()) addChild(matching, kZOverlay);
+    if (eng::Node* matching = scenes::create(OverlayName::VersusMatching)) addChild(matching, kZOverlay);
     dGamehandler* game = dGamehandler::SharedInstance();
     game->mode = MODE_VERSUS;
     dDataManager::SharedInstance()->loadQuestion();
@@ -200,19 +191,19 @@ void MainScene::callback_btn(int tag) {
         case TAG_CLASSIC:
             game->mode = MODE_CLASSIC;
             setKeyboardEnabled(false);
-            eng::Director::instance().replaceScene(CategoryScene::scene());
+            scenes::show(SceneName::CategorySelection, SceneChange::Direct);
             break;
         case TAG_SURVIVAL:
             game->mode = MODE_SURVIVAL;
             net->JniMessage(HOST_EVENT, kEventSurvival);
             setKeyboardEnabled(false);
-            replaceWithFade(BaseScene::scene());
+            scenes::show(SceneName::Play, SceneChange::Fade);
             break;
         case TAG_TWO_PLAYER:
             game->mode = MODE_TWO_PLAYER;
             net->JniMessage(HOST_EVENT, kEventTwoPlayer);
             setKeyboardEnabled(false);
-            replaceWithFade(TwoPlayScene::scene());
+            scenes::show(SceneName::TwoPlayer, SceneChange::Fade);
             break;
         case TAG_ACHIEVEMENTS:
             net->JniMessage(HOST_SHOW_ACHIEVEMENTS, kFromMenu);
@@ -220,7 +211,7 @@ void MainScene::callback_btn(int tag) {
         case TAG_MORE_GAMES:
             if (MoreManager::getInstance()->isMoreViewOk()) {
                 setKeyboardEnabled(false);
-                replaceWithFade(MoreScene::scene());
+                scenes::show(SceneName::MoreGames, SceneChange::Fade);
             } else {
                 net->JniMessage(HOST_MORE_GAMES, kFromMenu);
             }

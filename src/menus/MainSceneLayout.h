@@ -96,6 +96,4 @@ constexpr int kCategoryBoardOffset = 80;
 // Hints given once, on the very first start.
 constexpr int kFirstStartHints = 5;
 
-constexpr float kFadeSeconds = 0.5f;
-
 }  // namespace mainmenu

@@ -2,21 +2,17 @@
 #include "menus/NoticeLayer.h"
 
 #include "app/SafeareaManager.h"
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/NineSliceSprite.h"
-#include "engine/core/Transition.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
-#include "menus/MainScene.h"
 #include "menus/NoticeLayout.h"
 #include "more/MoreManager.h"
-#include "more/MoreScene.h"
-#include "play/BaseScene.h"
-#include "play/TwoPlayScene.h"
 #include "rules/dGamehandler.h"
 
 using namespace notice;
@@ -142,10 +138,9 @@ void NoticeLayer::callback_btn(int tag) {
     dSound::SharedInstance()->Sound_Etc(kButtonSound);
     dNetworkManager* net = dNetworkManager::SharedInstance();
     dGamehandler* game = dGamehandler::SharedInstance();
-    eng::Director& director = eng::Director::instance();
     switch (tag) {
         case TAG_QUIT:
-            director.end();
+            eng::Director::instance().end();
             break;
         case TAG_LEAVE:
             game->continueDataInit();
@@ -156,14 +151,14 @@ void NoticeLayer::callback_btn(int tag) {
             }
             net->JniMessage(HOST_AD_BREAK, 0);
             setKeyboardEnabled(false);
-            director.replaceScene(eng::TransitionFade::create(kFadeSeconds, MainScene::scene()));
+            scenes::show(SceneName::MainMenu, SceneChange::Fade);
             break;
         case TAG_RESTART:
             game->continueDataInit();
             if (game->mode == MODE_CLASSIC || game->mode == MODE_SURVIVAL)
-                director.replaceScene(BaseScene::scene());
+                scenes::show(SceneName::Play, SceneChange::Direct);
             else if (game->mode == MODE_TWO_PLAYER)
-                director.replaceScene(TwoPlayScene::scene());
+                scenes::show(SceneName::TwoPlayer, SceneChange::Direct);
             break;
         case TAG_REVIEW:
             net->JniMessage(HOST_OPEN_REVIEW, 0);
@@ -176,7 +171,7 @@ void NoticeLayer::callback_btn(int tag) {
         case TAG_MORE_GAMES:
             if (MoreManager::getInstance()->isMoreViewOk()) {
                 setKeyboardEnabled(false);
-                director.replaceScene(eng::TransitionFade::create(kFadeSeconds, MoreScene::scene()));
+                scenes::show(SceneName::MoreGames, SceneChange::Fade);
             } else {
                 net->JniMessage(HOST_MORE_GAMES, kFromMenu);
             }

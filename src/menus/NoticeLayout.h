@@ -51,7 +51,6 @@ constexpr SpriteSpec kClose{"Close.webp", {438, 392}};
 // Host message argument of the more-games button, as on the main menu.
 constexpr int kFromMenu = 30;
 
-constexpr float kFadeSeconds = 0.5f;
 constexpr float kBackCloseDelay = 0.1f;
 
 }  // namespace notice

@@ -5,14 +5,12 @@
 
 #include "app/SafeareaManager.h"
 #include "app/SceneFactory.h"
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "engine/core/Actions.h"
-#include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
-#include "engine/core/Transition.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
-#include "menus/MainScene.h"
 #include "more/MoreSceneLayout.h"
 
 using namespace morescreen;
@@ -20,7 +18,7 @@ using namespace morescreen;
 eng::Scene* MoreScene::scene() {
     eng::Scene* built = createScreenScene<MoreScene>();
     // A catalogue whose images went missing since the check would leave an empty, dead screen.
-    if (built && built->getChildrenCount() == 0) return MainScene::scene();
+    if (built && built->getChildrenCount() == 0) return scenes::create(SceneName::MainMenu);
     return built;
 }
 
@@ -163,5 +161,5 @@ void MoreScene::toMainMenu() {
     // A second press during the fade would start another change of screen.
     if (leaving) return;
     leaving = true;
-    eng::Director::instance().replaceScene(eng::TransitionFade::create(kFadeSeconds, MainScene::scene()));
+    scenes::show(SceneName::MainMenu, SceneChange::Fade);
 }

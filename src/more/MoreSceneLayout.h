@@ -29,7 +29,6 @@ constexpr eng::Vec2 kMoreAnchor{0.0f, 0.0f};
 constexpr float kPulseScale = 1.03f;
 constexpr float kPulseSeconds = 0.35f;
 constexpr float kPulsePause = 0.01f;
-constexpr float kFadeSeconds = 0.5f;
 constexpr int kFromMoreScreen = 0;
 
 constexpr const char* kButtonSound = "sound_and/button.ogg";

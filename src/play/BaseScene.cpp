@@ -2,10 +2,9 @@
 #include "play/BaseScene.h"
 
 #include "app/SceneFactory.h"
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
-#include "engine/core/Director.h"
-#include "engine/core/Transition.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "menus/NoticeLayer.h"
@@ -86,8 +85,7 @@ void BaseScene::startNextWord() {
     if (dDataManager::SharedInstance()->admobcount >= classic::kAdBreakAfterWords)
         dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
     setKeyboardEnabled(false);
-    eng::Director::instance().replaceScene(
-        eng::TransitionFade::create(board::kFadeSeconds, BaseScene::scene()));
+    scenes::show(SceneName::Play, SceneChange::Fade);
 }
 
 void BaseScene::onKeyReleased(eng::KeyCode key, eng::Event* event) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stack>
 
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Actions.h"
-#include "engine/core/Director.h"
 #include "engine/core/SpriteFrame.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
@@ -82,7 +82,7 @@ void BaseScene::survivalNext(float /*dt*/) {
     dGamehandler* game = dGamehandler::SharedInstance();
     ++game->survivalCount;
     game->hearts = dGamehandler::kStartHearts;
-    eng::Director::instance().replaceScene(BaseScene::scene());
+    scenes::show(SceneName::Play, SceneChange::Direct);
 }
 
 void BaseScene::survivalResult() {

@@ -134,8 +134,6 @@ constexpr float kResultStartScale = 1.8f;
 constexpr float kResultPulseScale = 1.05f;
 constexpr float kResultPulseSeconds = 0.3f;
 
-constexpr float kFadeSeconds = 0.5f;
-
 // Sounds.
 constexpr const char* kSoundButton = "sound_and/button.ogg";
 constexpr const char* kSoundWrong = "sound_and/false.ogg";

@@ -3,15 +3,12 @@
 
 #include "app/SafeareaManager.h"
 #include "app/SceneFactory.h"
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
-#include "engine/core/Director.h"
-#include "engine/core/Transition.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
-#include "menus/MainScene.h"
 #include "menus/ScreenSprites.h"
-#include "play/BaseScene.h"
 #include "rules/dGamehandler.h"
 
 namespace {
@@ -56,7 +53,6 @@ constexpr CategoryButton kCategories[] = {
 };
 
 constexpr const char* kButtonSound = "sound_and/button.ogg";
-constexpr float kFadeSeconds = 0.5f;
 
 // Saved score of a category 100..105.
 int savedScore(_classicCategory category) {
@@ -86,7 +82,7 @@ float starWidth() {
 
 void playButtonSound() { dSound::SharedInstance()->Sound_Etc(kButtonSound); }
 
-void backToMenu() { eng::Director::instance().replaceScene(MainScene::scene()); }
+void backToMenu() { scenes::show(SceneName::MainMenu, SceneChange::Direct); }
 
 }  // namespace
 
@@ -158,7 +154,7 @@ void CategoryScene::callback_btn(int tag) {
     if (chosen->category == CATEGORY_EVERY) game->everyCategory = true;
     game->category = tag;
     setKeyboardEnabled(false);
-    eng::Director::instance().replaceScene(eng::TransitionFade::create(kFadeSeconds, BaseScene::scene()));
+    scenes::show(SceneName::Play, SceneChange::Fade);
 }
 
 void CategoryScene::onKeyReleased(eng::KeyCode key, eng::Event* event) {

@@ -6,14 +6,13 @@
 #include <utility>
 
 #include "app/SafeareaManager.h"
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/Transition.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
-#include "menus/MainScene.h"
 #include "menus/NoticeLayer.h"
 #include "menus/PopupLayer.h"
 #include "rules/dGamehandler.h"
@@ -292,16 +291,25 @@ void GameUI::callback_btn(int tag) {
     }
 }
 
-void GameUI::onKeyReleased(eng::KeyCode key, eng::Event* event) {
+bool GameUI::overlayShown() {
+    dGamehandler* game = dGamehandler::SharedInstance();
+    return game->noticeOpen || game->popupOpen;
+}
+
+bool GameUI::keyReleaseHandled(eng::KeyCode key, eng::Event* event) {
     if (event) event->stopPropagation();
     letterHit = false;
-    dGamehandler* game = dGamehandler::SharedInstance();
-    bool overlayOpen = game->noticeOpen || game->popupOpen;
+    if (key != eng::KeyCode::Back) return false;
+    if (overlayShown()) return true;
+    if (!resultNode) return false;
+    leaveFromResultByBackKey();
+    return true;
+}
+
+void GameUI::onKeyReleased(eng::KeyCode key, eng::Event* event) {
+    if (keyReleaseHandled(key, event)) return;
     if (key == eng::KeyCode::Back) {
-        if (overlayOpen) return;
-        if (resultNode) {
-            leaveFromResultByBackKey();
-        } else if (game->mode == MODE_VERSUS) {
+        if (dGamehandler::SharedInstance()->mode == MODE_VERSUS) {
             if (NoticeLayer* notice = NoticeLayer::createNotice(board::kLeaveNotice))
                 addChild(notice, board::z::kOverlay);
         } else {
@@ -311,14 +319,13 @@ void GameUI::onKeyReleased(eng::KeyCode key, eng::Event* event) {
         return;
     }
     // A popup or notice owns the keyboard: no guessing behind it.
-    if (overlayOpen) return;
+    if (overlayShown()) return;
     if (char letter = eng::letterOf(key)) guessLetter(letter - 'a', true);
 }
 
 void GameUI::leaveToMainMenu() {
     setKeyboardEnabled(false);
-    eng::Director::instance().replaceScene(
-        eng::TransitionFade::create(board::kFadeSeconds, MainScene::scene()));
+    scenes::show(SceneName::MainMenu, SceneChange::Fade);
 }
 
 void GameUI::showFigure(eng::Sprite* figure, const char* framePattern, int hearts, eng::Vec2* points) {

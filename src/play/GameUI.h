@@ -96,6 +96,11 @@ protected:
     void leaveToMainMenu();
     // The back key on a result: the ad break, a fresh game state, the fade.
     void leaveFromResultByBackKey();
+    // What every board does first with a released key: the event stops here and the next press
+    // counts again; a back key behind an overlay is dropped and one on a result leaves it. True
+    // when the key needs nothing more.
+    bool keyReleaseHandled(eng::KeyCode key, eng::Event* event);
+    static bool overlayShown();
     // The result panel's menu button: its sound, the ad break, the fade, then a fresh game state.
     void leaveForMenu();
     // One figure's ropes, from its rope points straight up to the top of the window.

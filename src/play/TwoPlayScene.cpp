@@ -5,10 +5,9 @@
 #include <string>
 
 #include "app/SceneFactory.h"
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
-#include "engine/core/Director.h"
-#include "engine/core/Transition.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "menus/NoticeLayer.h"
@@ -205,21 +204,12 @@ void TwoPlayScene::retry() {
     if (dDataManager::SharedInstance()->admobcount >= twoplay::kAdBreakAfterWords)
         dNetworkManager::SharedInstance()->JniMessage(HOST_AD_BREAK, 0);
     setKeyboardEnabled(false);
-    eng::Director::instance().replaceScene(
-        eng::TransitionFade::create(board::kFadeSeconds, TwoPlayScene::scene()));
+    scenes::show(SceneName::TwoPlayer, SceneChange::Fade);
 }
 
 void TwoPlayScene::onKeyReleased(eng::KeyCode key, eng::Event* event) {
-    if (event) event->stopPropagation();
-    letterHit = false;
-    dGamehandler* game = dGamehandler::SharedInstance();
-    bool overlayOpen = game->noticeOpen || game->popupOpen;
+    if (keyReleaseHandled(key, event)) return;
     if (key == eng::KeyCode::Back) {
-        if (overlayOpen) return;
-        if (resultNode) {
-            leaveFromResultByBackKey();
-            return;
-        }
         ui::addTo(this, PopupLayer::createPopup(board::kPausePopup), board::z::kOverlay);
         refreshAndCheck();
         return;
@@ -228,7 +218,7 @@ void TwoPlayScene::onKeyReleased(eng::KeyCode key, eng::Event* event) {
     if (!letter) return;
     removeBubble();
     // A popup or notice owns the keyboard: no guessing behind it.
-    if (resultNode || overlayOpen || !getBtn(letter - 'a')) return;
+    if (resultNode || overlayShown() || !getBtn(letter - 'a')) return;
     guess(letter - 'a');
     refreshAndCheck();
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/SafeareaManager.h"
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Actions.h"
@@ -11,7 +12,6 @@
 #include "engine/core/Label.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
-#include "menus/MainScene.h"
 #include "versus/MultiPlayScene.h"
 #include "versus/NationFlag.h"
 #include "versus/VersusLayout.h"
@@ -145,7 +145,7 @@ void MultiLayer::matchingTick(float dt) {
             net->JniMessage(HOST_VS_SCENE_ENTERING, 0);
             setKeyboardEnabled(false);
             net->matchRequested = false;
-            eng::Director::instance().replaceScene(MultiPlayScene::scene());
+            scenes::show(SceneName::Versus, SceneChange::Direct);
             net->JniMessage(HOST_VS_SCENE_ENTERED, 0);
             net->receivedMessages.erase(0);
             break;
@@ -167,6 +167,6 @@ void MultiLayer::vsTick() {
         net->vsDone = false;
         net->JniMessage(HOST_VS_LEAVE, versus::kCannotStart);
         net->MultiDataInit();
-        eng::Director::instance().replaceScene(MainScene::scene());
+        scenes::show(SceneName::MainMenu, SceneChange::Direct);
     }
 }

@@ -5,14 +5,12 @@
 #include <string>
 
 #include "app/SceneFactory.h"
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
-#include "engine/core/Director.h"
 #include "engine/core/Label.h"
-#include "engine/core/Transition.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
-#include "menus/MainScene.h"
 #include "ui/FrameName.h"
 #include "ui/Placement.h"
 #include "versus/MultiLayer.h"
@@ -312,7 +310,7 @@ void MultiPlayScene::askRematch() {
 void MultiPlayScene::leaveToMenuNow() {
     setKeyboardEnabled(false);
     dNetworkManager::SharedInstance()->MultiDataInit();
-    eng::Director::instance().replaceScene(MainScene::scene());
+    scenes::show(SceneName::MainMenu, SceneChange::Direct);
 }
 
 bool MultiPlayScene::dimRematch() {

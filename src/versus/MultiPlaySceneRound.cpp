@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/SceneRegistry.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
-#include "engine/core/Director.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "versus/MultiPlayScene.h"
@@ -152,7 +152,7 @@ void MultiPlayScene::ReceiveDataCheck() {
                 rematchPending = false;
                 net->JniMessage(HOST_VS_SCENE_ENTERING, 0);
                 setKeyboardEnabled(false);
-                eng::Director::instance().replaceScene(MultiPlayScene::scene());
+                scenes::show(SceneName::Versus, SceneChange::Direct);
                 net->JniMessage(HOST_VS_SCENE_ENTERED, 0);
             }
             break;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/SceneCatalog.h"
 #include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/WallClock.h"
@@ -28,6 +29,8 @@ void DataTestEnv::SetUp() {
     eng::HostCalls::install(&host);
     eng::WallClock::freezeAt(kStartMillis);
     resetSingletons();
+    // Screens find each other through the registry, as in the running game.
+    registerScenes();
 }
 
 void DataTestEnv::TearDown() {
