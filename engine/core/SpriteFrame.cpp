@@ -3,6 +3,7 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -11,6 +12,12 @@
 
 namespace eng {
 namespace {
+
+// No sheet coordinate, size or format number comes near this; beyond it a value can only be damage,
+// and it would overflow the conversions to int and the positions computed from it.
+constexpr double kMaxSheetNumber = 1e6;
+
+bool inSheetRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxSheetNumber; }
 
 // The small part of the property-list model a sheet uses.
 struct PlistValue {
@@ -33,9 +40,17 @@ struct PlistValue {
         const PlistValue* v = get(key);
         return v && v->type == Type::Bool && v->flag;
     }
-    int integer(const char* key, int fallback) const {
+    // False for a number out of the sheet range; `why` then names it.
+    bool integer(const char* key, int fallback, int& out, std::string& why) const {
         const PlistValue* v = get(key);
-        return v && v->type == Type::Number ? static_cast<int>(v->number) : fallback;
+        out = fallback;
+        if (!v || v->type != Type::Number) return true;
+        if (!inSheetRange(v->number)) {
+            why = std::string(key) + " " + v->text + " is out of range";
+            return false;
+        }
+        out = static_cast<int>(v->number);
+        return true;
     }
 };
 
@@ -62,7 +77,8 @@ PlistValue parseValue(const tinyxml2::XMLElement* element, int depth) {
         value.text = element->GetText() ? element->GetText() : "";
     } else if (tag == "integer" || tag == "real") {
         value.type = PlistValue::Type::Number;
-        value.number = element->GetText() ? std::strtod(element->GetText(), nullptr) : 0;
+        value.text = element->GetText() ? element->GetText() : "";
+        value.number = std::strtod(value.text.c_str(), nullptr);
     } else if (tag == "true" || tag == "false") {
         value.type = PlistValue::Type::Bool;
         value.flag = tag == "true";
@@ -70,37 +86,46 @@ PlistValue parseValue(const tinyxml2::XMLElement* element, int depth) {
     return value;
 }
 
-// "{{1,2},{3,4}}" or "{1,2}" -> the numbers in order.
-std::vector<float> numbers(const std::string& text) {
-    std::vector<float> out;
+// "{{1,2},{3,4}}" or "{1,2}" -> the numbers in order. False, with `why` naming the value, when one
+// is not finite or out of the sheet range.
+bool numbers(const std::string& text, std::vector<float>& out, std::string& why) {
+    out.clear();
     const char* p = text.c_str();
     while (*p) {
         if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '.' || *p == '+') {
             char* end = nullptr;
-            float v = std::strtof(p, &end);
+            double v = std::strtod(p, &end);
             if (end == p) {
                 ++p;
                 continue;
             }
-            out.push_back(v);
+            if (!inSheetRange(v)) {
+                why = "number " + std::string(p, static_cast<std::size_t>(end - p)) +
+                      " is out of range in \"" + text + "\"";
+                return false;
+            }
+            out.push_back(static_cast<float>(v));
             p = end;
         } else {
             ++p;
         }
     }
-    return out;
+    return true;
 }
 
-bool parseRect(const std::string& text, Rect& out) {
-    std::vector<float> n = numbers(text);
-    if (n.size() != 4 || n[2] < 0 || n[3] < 0) return false;
+bool parseRect(const std::string& text, Rect& out, std::string& why) {
+    std::vector<float> n;
+    if (!numbers(text, n, why) || n.size() != 4 || n[2] < 0 || n[3] < 0) return false;
     out = Rect(n[0], n[1], n[2], n[3]);
     return true;
 }
 
-Vec2 parseVec(const std::string& text) {
-    std::vector<float> n = numbers(text);
-    return n.size() == 2 ? Vec2(n[0], n[1]) : Vec2();
+// A missing or incomplete pair reads as (0, 0); a number out of range refuses the sheet.
+bool parseVec(const std::string& text, Vec2& out, std::string& why) {
+    std::vector<float> n;
+    if (!numbers(text, n, why)) return false;
+    out = n.size() == 2 ? Vec2(n[0], n[1]) : Vec2();
+    return true;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -128,10 +153,15 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    rejection_.clear();
+    auto refuse = [&](const std::string& why) {
+        rejection_ = plistName + ": " + why;
+        return false;
+    };
     std::string text;
-    if (!AssetSource::current().readAsset(plistName, text)) return false;
+    if (!AssetSource::current().readAsset(plistName, text)) return refuse("cannot be read");
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return false;
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return refuse("not XML");
     const auto* root = doc.FirstChildElement("plist");
     PlistValue top = parseValue(root ? root->FirstChildElement("dict") : nullptr, 0);
     std::string textureName;
@@ -148,22 +178,29 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         textureName = directoryOf(plistName) + textureName;
     }
     // A texture name reaching outside the sheet's folder tree is not followed.
-    if (textureName.find("..") != std::string::npos) return false;
+    if (textureName.find("..") != std::string::npos) return refuse("texture " + textureName + " is outside");
     Texture2D* texture = TextureCache::instance().addImage(textureName);
-    if (!texture) return false;
+    if (!texture) return refuse("texture " + textureName + " cannot be loaded");
     return addSpriteFramesFromText(text, texture, plistName);
 }
 
 bool SpriteFrameCache::addSpriteFramesFromText(const std::string& plistText, Texture2D* texture,
-                                               const std::string& /*source*/) {
+                                               const std::string& source) {
+    rejection_.clear();
+    auto refuse = [&](const std::string& why) {
+        rejection_ = source + ": " + why;
+        return false;
+    };
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(plistText.data(), plistText.size()) != tinyxml2::XML_SUCCESS) return false;
+    if (doc.Parse(plistText.data(), plistText.size()) != tinyxml2::XML_SUCCESS) return refuse("not XML");
     const auto* root = doc.FirstChildElement("plist");
     PlistValue top = parseValue(root ? root->FirstChildElement("dict") : nullptr, 0);
     const PlistValue* frames = top.get("frames");
-    if (!frames || frames->type != PlistValue::Type::Dict) return false;
+    if (!frames || frames->type != PlistValue::Type::Dict) return refuse("no frames");
     int format = 2;
-    if (const PlistValue* meta = top.get("metadata")) format = meta->integer("format", 2);
+    std::string why;
+    if (const PlistValue* meta = top.get("metadata"))
+        if (!meta->integer("format", 2, format, why)) return refuse(why);
 
     std::vector<std::pair<std::string, SpriteFrame*>> parsed;
     for (const auto& [name, entry] : frames->dict) {
@@ -171,17 +208,19 @@ bool SpriteFrameCache::addSpriteFramesFromText(const std::string& plistText, Tex
         Vec2 offset;
         Size original;
         bool rotated = false;
+        Vec2 sourceSize;
         if (format == 3) {
-            if (!parseRect(entry.str("textureRect"), rect)) return false;
-            offset = parseVec(entry.str("spriteOffset"));
-            Vec2 source = parseVec(entry.str("spriteSourceSize"));
-            original = Size(source.x, source.y);
+            if (!parseRect(entry.str("textureRect"), rect, why) ||
+                !parseVec(entry.str("spriteOffset"), offset, why) ||
+                !parseVec(entry.str("spriteSourceSize"), sourceSize, why))
+                return refuse(name + ": " + (why.empty() ? "bad rectangle" : why));
+            original = Size(sourceSize.x, sourceSize.y);
             rotated = entry.boolean("textureRotated");
         } else {
-            if (!parseRect(entry.str("frame"), rect)) return false;
-            offset = parseVec(entry.str("offset"));
-            Vec2 source = parseVec(entry.str("sourceSize"));
-            original = Size(source.x, source.y);
+            if (!parseRect(entry.str("frame"), rect, why) || !parseVec(entry.str("offset"), offset, why) ||
+                !parseVec(entry.str("sourceSize"), sourceSize, why))
+                return refuse(name + ": " + (why.empty() ? "bad rectangle" : why));
+            original = Size(sourceSize.x, sourceSize.y);
             rotated = format == 2 && entry.boolean("rotated");
         }
         if (original.width <= 0 || original.height <= 0) original = rect.size;
@@ -191,7 +230,7 @@ bool SpriteFrameCache::addSpriteFramesFromText(const std::string& plistText, Tex
         if (rect.origin.x < 0 || rect.origin.y < 0 ||
             rect.origin.x + w > static_cast<float>(texture->width()) ||
             rect.origin.y + h > static_cast<float>(texture->height()))
-            return false;
+            return refuse(name + ": outside the texture");
         parsed.emplace_back(name, SpriteFrame::create(texture, rect, rotated, offset, original));
     }
     for (auto& [name, frame] : parsed) addSpriteFrame(frame, name);

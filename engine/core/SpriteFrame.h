@@ -42,6 +42,9 @@ public:
     bool addSpriteFramesWithFile(const std::string& plistName);
     // Parses a sheet already in memory; the texture is given.
     bool addSpriteFramesFromText(const std::string& plistText, Texture2D* texture, const std::string& source);
+    // Why the last sheet parsed from text was refused, naming the sheet and the bad value; "" after
+    // a sheet that was read.
+    const std::string& lastRejection() const { return rejection_; }
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null when unknown; every miss is counted.
     SpriteFrame* getSpriteFrameByName(const std::string& name);
@@ -56,6 +59,7 @@ public:
 
 private:
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
+    std::string rejection_;
     std::size_t failed_ = 0;
     std::function<void(const std::string&)> missObserver_;
 };

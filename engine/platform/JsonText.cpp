@@ -210,7 +210,10 @@ std::string quote(const std::string& text, BadBytes bad) {
 bool parseObject(const std::string& text, std::map<std::string, std::string>& out) {
     out.clear();
     std::map<std::string, std::string> values;
-    if (!Reader(text).object(values)) return false;
+    // Read through a UTF-8 byte-order mark, as some editors write one.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+    if (!Reader(marked ? text.substr(kByteOrderMark.size()) : text).object(values)) return false;
     out.swap(values);
     return true;
 }

@@ -46,8 +46,10 @@ bool GameApplication::applicationDidFinishLaunching() {
     director.getView()->setDesignResolutionSize(startup::kDesignWidth, startup::kDesignHeight,
                                                 eng::ResolutionPolicy::ExactFit);
     registerScenes();
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
     for (const char* sheet : startup::kSpriteSheets)
-        eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
+        if (!frames.addSpriteFramesWithFile(sheet))
+            eng::logDebug("main", "sprite sheet refused: %s", frames.lastRejection().c_str());
 
     // Agreeing on the terms screen sends the consent request itself.
     if (AgreeManager::getInstance()->is_AgreeSceneView()) {

@@ -1,13 +1,11 @@
 // AgreeManager.cpp
 #include "consent/AgreeManager.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "consent/AgreeTables.h"
 #include "consent/PolicyAddress.h"
-#include "data/JsonDocument.h"
+#include "consent/PolicyDocument.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/HostCalls.h"
 #include "engine/platform/HttpClient.h"
@@ -26,23 +24,6 @@ std::string askHost(const char* method) {
 bool isKorean(const std::string& language) {
     return language.size() >= 2 && (language[0] == 'k' || language[0] == 'K') &&
            (language[1] == 'o' || language[1] == 'O');
-}
-
-// The stored time as seconds; 0 for an empty text or anything that is not a whole decimal number.
-int64_t parseSeconds(const std::string& text) {
-    if (text.empty()) return 0;
-    errno = 0;
-    char* end = nullptr;
-    long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || !end || *end != '\0') return 0;
-    return static_cast<int64_t>(value);
-}
-
-// A positive whole number that fits an int, or nothing.
-bool positiveInt(const Json::Value& value, int32_t& out) {
-    if (!value.isInt() || value.asInt() <= 0) return false;
-    out = value.asInt();
-    return true;
 }
 
 }  // namespace
@@ -73,7 +54,7 @@ bool AgreeManager::is_AgreeSceneView() {
     chkDay = settings.getIntegerForKey(agree::kCheckDayKey, 0);
 
     // A negative value can only come from a damaged store: no valid agreement either.
-    const int64_t saved = parseSeconds(savedTime);
+    const int64_t saved = agree::readSavedTime(savedTime);
     if (saved == 0 || chkDay <= 0 || policyVer <= 0) {
         showAgree = true;
         cdn_connect();
@@ -100,15 +81,9 @@ void AgreeManager::cdn_connect() {
 }
 
 void AgreeManager::json_proc(std::string body) {
-    Json::Value document;
-    if (!jsondoc::parse(body, document) || !document.isObject()) return;
-    // Version 0 means "no agreement": an answer without a real version cannot be agreed to, so it
-    // counts as no answer.
     int32_t version = 0;
-    if (!positiveInt(jsondoc::member(document, agree::kVersionMember), version)) return;
     int32_t days = 0;
-    if (!positiveInt(jsondoc::member(document, agree::kCheckDayMember), days))
-        days = agree::kFallbackCheckDay;
+    if (!agree::readPolicyDocument(body, version, days)) return;
     cdnPolicyVer = version;
     cdnChkDay = days;
 

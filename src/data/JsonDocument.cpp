@@ -48,8 +48,11 @@ T clampNumber(const Json::Value& value) {
 }  // namespace
 
 bool parse(const std::string& text, Json::Value& root) {
+    // Some editors start a file with a UTF-8 byte-order mark; the reader would stop at it.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
     try {
-        if (classicParse(text, root)) return true;
+        if (classicParse(marked ? text.substr(kByteOrderMark.size()) : text, root)) return true;
     } catch (const std::exception&) {
         // A document nested beyond the reader's limit throws; it reads as nothing, like any other.
     }

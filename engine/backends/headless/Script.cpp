@@ -17,6 +17,11 @@ bool toDouble(const std::string& text, double& out) {
     return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
+// Bounds on script numbers: a design point far off the screen, or a clock jump of centuries, can only
+// be a mistake, and beyond them the conversions to float and to milliseconds would overflow.
+constexpr double kMaxCoordinate = 100000;
+constexpr double kMaxClockSeconds = 1e10;
+
 bool toCount(const std::string& text, int& out) {
     double v = 0;
     if (!toDouble(text, v) || v < 0 || v > 10'000'000 || v != std::floor(v)) return false;
@@ -69,6 +74,11 @@ bool parseScriptLine(const std::string& text, int line, ScriptCommand& out, std:
     if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
         double x = 0, y = 0;
         if (argc != 2 || !toDouble(words[1], x) || !toDouble(words[2], y)) return fail(verb + " needs X Y");
+        for (int i : {1, 2}) {
+            double v = i == 1 ? x : y;
+            if (std::fabs(v) > kMaxCoordinate)
+                return fail("coordinate " + words[i] + " is out of range (at most 100000 either way)");
+        }
         out.x = static_cast<float>(x);
         out.y = static_cast<float>(y);
         out.kind = verb == "tap"    ? ScriptCommand::Kind::Tap
@@ -101,6 +111,8 @@ bool parseScriptLine(const std::string& text, int line, ScriptCommand& out, std:
         if (argc != 1 || words[1].empty() || (words[1][0] != '+' && words[1][0] != '-') ||
             !toDouble(words[1], s))
             return fail("clock needs +SECONDS");
+        if (std::fabs(s) > kMaxClockSeconds)
+            return fail("clock step " + words[1] + " is out of range (at most 1e10 seconds either way)");
         out.seconds = s;
         out.kind = ScriptCommand::Kind::Clock;
         return true;

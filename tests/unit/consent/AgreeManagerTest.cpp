@@ -77,14 +77,23 @@ TEST_F(AgreeManagerTest, WithoutAValidStoredAgreementTheScreenIsShownAndTheServe
                           {"no version", std::to_string(kNow), 0, 7},
                           {"damaged interval", std::to_string(kNow), 20220101, -3},
                           {"time not a number", "yesterday", 20220101, 7},
-                          {"time zero", "0", 20220101, 7}};
+                          {"time zero", "0", 20220101, 7},
+                          {"time near the lowest 64-bit number", "-9223372036854775807", 20220101, 7},
+                          {"time at the highest 64-bit number", "9223372036854775807", 20220101, 7},
+                          {"time beyond 64 bits", "99999999999999999999", 20220101, 7},
+                          {"time after the year 9999", "253402300800", 20220101, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AgreeManager::resetInstance();
         storeAgreement(c.time, c.version, c.days);
         const int before = policyRequests();
+        ::testing::internal::CaptureStderr();
         EXPECT_TRUE(startCheck());
+        const std::string logged = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(policyRequests() - before, 1);
+        if (c.time.size() > 11) {
+            EXPECT_NE(logged.find(c.time + " is out of range"), std::string::npos) << logged;
+        }
     }
 }
 

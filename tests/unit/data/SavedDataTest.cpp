@@ -201,6 +201,26 @@ TEST_F(SavedData, ARootThatIsNoObjectReadsAsZeros) {
     EXPECT_EQ(readSaved("iRareData.json"), before);
 }
 
+TEST_F(SavedData, FilesStartingWithAByteOrderMarkAreReadThroughItAndKeepTheProgress) {
+    const std::string bom = "\xEF\xBB\xBF";
+    writeSaved("bBaseData.json",
+               bom + R"({"personalinfo":true,"writereview":false,"face":true,"sound":false})");
+    writeSaved("iRareData.json", bom + R"({"multiwin":4,"survivalfirst":12})");
+    writeSaved("iOftenData.json", bom + "{\n\t\"foodscore\" : 40,\n\t\"hintcount\" : 2\n}\n");
+    writeSaved("uintData.json", bom + R"({"hintdaytime":1700000000})");
+    dDataManager* data = dDataManager::SharedInstance();
+    EXPECT_TRUE(data->personalinfo);
+    EXPECT_FALSE(data->sound);
+    EXPECT_EQ(data->multiwin, 4);
+    EXPECT_EQ(data->survivalfirst, 12);
+    EXPECT_EQ(data->foodscore, 40);
+    EXPECT_EQ(data->hintcount, 2);
+    EXPECT_EQ(data->hintdaytime, 1700000000u);
+
+    data->saveOftenData(DATA_ANIMALSCORE, 3);
+    EXPECT_EQ(savedJson("iOftenData.json")["foodscore"].asInt(), 40) << "the next save keeps the progress";
+}
+
 TEST_F(SavedData, MissingMembersReadAsZeroAndCommentsAreAllowed) {
     copyFixtureSave("partial", "iOftenData.json");
     dDataManager* data = dDataManager::SharedInstance();

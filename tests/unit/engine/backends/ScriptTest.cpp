@@ -56,6 +56,26 @@ TEST(Script, RejectsMalformedLinesNamingTheLine) {
     }
 }
 
+TEST(Script, NumbersOutOfRangeAreRefusedNamingTheValue) {
+    struct Case {
+        const char* line;
+        const char* value;
+    };
+    const Case cases[] = {{"clock +1e300", "+1e300"}, {"clock -1e300", "-1e300"},
+                          {"clock +2e10", "+2e10"},   {"tap 1e39 -1e39", "1e39"},
+                          {"down 0 -1e39", "-1e39"},  {"move 100001 0", "100001"}};
+    for (const Case& c : cases) {
+        ScriptCommand command;
+        std::string error;
+        EXPECT_FALSE(parseScriptLine(c.line, 3, command, error)) << c.line;
+        EXPECT_NE(error.find(std::string(c.value) + " is out of range"), std::string::npos) << error;
+    }
+    ScriptCommand edge;
+    std::string error;
+    EXPECT_TRUE(parseScriptLine("clock +1e10", 1, edge, error)) << error;
+    EXPECT_TRUE(parseScriptLine("tap -100000 100000", 1, edge, error)) << error;
+}
+
 TEST(RunOptionsParsing, KnownOptionsAndLeftovers) {
     RunOptions options;
     std::string error;

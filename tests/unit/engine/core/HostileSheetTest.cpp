@@ -45,6 +45,44 @@ TEST_F(HostileInput, DamagedSheetsAreRefusedOrStayInsideTheirTexture) {
     }
 }
 
+TEST_F(HostileInput, SheetNumbersOutOfRangeRefuseTheSheetNamingTheValue) {
+    std::ifstream in(std::string(DRELVAN_FIXTURES) + "/engine/sheet2_256x128.plist");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string good = buffer.str();
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"<string>{5,-3}</string>", "<string>{1e60,-3}</string>", "1e60"},
+        {"<string>{60,100}</string>", "<string>{+inf,100}</string>", "+inf"},
+        {"<string>{{2,2},{100,60}}</string>", "<string>{{+nan,2},{100,60}}</string>", "+nan"},
+        {"<string>{{2,2},{100,60}}</string>", "<string>{{2,2},{-1e39,60}}</string>", "-1e39"},
+        {"<integer>2</integer>", "<integer>1e60</integer>", "1e60"},
+        {"<integer>2</integer>", "<integer>nan</integer>", "nan"},
+    };
+    Texture2D* texture = Texture2D::create(256, 128, nullptr);
+    auto& cache = SpriteFrameCache::instance();
+    for (const Case& c : cases) {
+        std::string text = good;
+        std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::string(c.from).size(), c.to);
+        cache.removeAll();
+        EXPECT_FALSE(cache.addSpriteFramesFromText(text, texture, "damaged")) << c.to;
+        const std::string& why = cache.lastRejection();
+        EXPECT_NE(why.find(std::string(c.named) + " is out of range"), std::string::npos)
+            << c.to << ": " << why;
+        EXPECT_EQ(why.rfind("damaged: ", 0), 0u) << why;
+        EXPECT_FALSE(cache.hasFrame("Yes.webp"));
+    }
+    cache.removeAll();
+    EXPECT_TRUE(cache.addSpriteFramesFromText(good, texture, "good"));
+    EXPECT_EQ(cache.lastRejection(), "");
+}
+
 TEST_F(HostileInput, RandomScriptLinesParseOrNameTheirLine) {
     std::mt19937 rng(11);
     const std::string words[] = {"frames", "wait",  "tap",   "down", "move", "up",   "key",

@@ -127,6 +127,17 @@ TEST_F(UserDefaultTest, AcceptsHandWrittenNumbersAndLiterals) {
     EXPECT_EQ(settings().getStringForKey("NAME"), "é😀");
 }
 
+TEST_F(UserDefaultTest, AFileStartingWithAByteOrderMarkIsReadThroughIt) {
+    dir_.write("UserDefault.json",
+               "\xEF\xBB\xBF{\"POLICY_VER\":\"20220101\",\"AGREE_SAVETIME\":\"1700000000\"}\n");
+    settings().reload();
+    EXPECT_EQ(settings().getIntegerForKey("POLICY_VER"), 20220101);
+    EXPECT_EQ(settings().getStringForKey("AGREE_SAVETIME"), "1700000000");
+    dir_.write("UserDefault.json", "\xEF\xBB{\"POLICY_VER\":\"1\"}");
+    settings().reload();
+    EXPECT_EQ(settings().getIntegerForKey("POLICY_VER", -1), -1) << "a broken mark is no mark";
+}
+
 TEST_F(UserDefaultTest, UnreadableFileReadsAsEmpty) {
     std::filesystem::create_directories(dir_.file("UserDefault.json"));  // a directory in its place
     settings().reload();
