@@ -21,6 +21,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SpriteFrame.h"
+#include "engine/core/StatusLine.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Trace.h"
@@ -55,6 +56,12 @@ void traceScenes() {
     });
 }
 
+void traceStatusLine() {
+    StatusLine::instance().setObserver([](const char* ev, const std::string& text) {
+        Trace::instance().event(ev, {{"text", Trace::str(text)}});
+    });
+}
+
 void setUpFiles(const RunOptions& options) {
     FileUtils& files = FileUtils::instance();
     std::string assets = options.assetsDir.empty() ? std::string("assets") : options.assetsDir;
@@ -76,6 +83,8 @@ int runEngine(const RunOptions& options, const EngineHooks& hooks) {
     Trace::instance().setFrameSource([]() -> int64_t { return Director::instance().frameCount(); });
     traceScenes();
     traceMissingAssets();
+    traceStatusLine();
+    StatusLine::instance().setAnswerHandler(hooks.textEntered);
 
     // The headless run needs neither a display nor an audio device.
     if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -99,6 +108,7 @@ int runEngine(const RunOptions& options, const EngineHooks& hooks) {
     SpriteFrameCache::instance().setMissObserver(nullptr);
     TextureCache::instance().setMissObserver(nullptr);
     director.setFrameHook(nullptr);
+    StatusLine::instance().reset();
     AutoreleasePool::instance().drain();
     // Textures belong to the renderer the loop made; they go before it does.
     SpriteFrameCache::instance().removeAll();

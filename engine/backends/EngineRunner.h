@@ -31,6 +31,10 @@ struct EngineHooks {
     std::function<void()> frameHook;
     // The headless `host` command; false with an error message when it cannot be performed.
     std::function<bool(const std::vector<std::string>&, std::string&)> hostCommand;
+    // A function key the engine does not use (1 for F1), for the host's own commands.
+    std::function<void(int)> functionKey;
+    // The line the host asked for on the status line, as typed ("" when given up).
+    std::function<void(const std::string&)> textEntered;
     // After the loop, before the engine is taken down.
     std::function<void()> shutdown;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StatusLine.h"
 #include "engine/core/Transition.h"
 
 namespace eng {
@@ -106,6 +107,9 @@ void Director::mainLoop(float dt) {
     if (running_) {
         if (RenderDevice* device = renderer_.device()) device->beginFrame(Color4B(0, 0, 0, 255));
         running_->visit(renderer_, AffineTransform::identity());
+        Vec2 origin = getVisibleOrigin();
+        Size visible = getVisibleSize();
+        StatusLine::instance().draw(renderer_, origin.x, origin.y + visible.height, visible.width);
         renderer_.flush();
         if (RenderDevice* device = renderer_.device()) device->endFrame();
     }

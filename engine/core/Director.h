@@ -5,7 +5,7 @@
 //   1. work posted to the engine thread runs (host callbacks, HTTP responses)
 //   2. unless paused: actions, then per-frame updates, then timers, all by the frame's delta
 //   3. a pending scene change happens
-//   4. the running scene is drawn
+//   4. the running scene is drawn, then the host's status line over it
 //   5. the autorelease pool is drained and the frame counter moves on
 #pragma once
 

@@ -9,6 +9,7 @@
 namespace {
 
 const char* const kQueueClass = "com/tavelin/drelvan/CallbackQueue";
+const char* const kWindowClass = "com/tavelin/drelvan/GameWindow";
 
 }  // namespace
 
@@ -23,4 +24,14 @@ bool HostPump::performScripted(const std::string& command) {
     bool taken = eng::HostCalls::current().callStaticBool(
         kQueueClass, "performScripted", "(Ljava/lang/String;)Z", {eng::HostArg::ofString(command)}, found);
     return found && taken;
+}
+
+void HostPump::functionKey(int number) {
+    eng::HostCalls::current().callStaticVoid(kWindowClass, "functionKey", "(I)V",
+                                             {eng::HostArg::ofInt(number)});
+}
+
+void HostPump::textEntered(const std::string& text) {
+    eng::HostCalls::current().callStaticVoid(kWindowClass, "textEntered", "(Ljava/lang/String;)V",
+                                             {eng::HostArg::ofString(text)});
 }

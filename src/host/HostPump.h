@@ -1,4 +1,5 @@
-// HostPump.h: the engine loop's two ways into the desktop host's callback queue.
+// HostPump.h: the engine loop's ways into the desktop host: its callback queue, and the window's
+// keys and typed line that belong to the host.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,11 @@ void deliverCallbacks(int64_t engineMillis);
 // queues that callback; it is delivered by the next deliverCallbacks. False when the host did not
 // understand the command.
 bool performScripted(const std::string& command);
+
+// A function key the engine does not use (1 for F1): the host's own commands.
+void functionKey(int number);
+
+// The line the host asked for on the status line, as the player typed it ("" when given up).
+void textEntered(const std::string& text);
 
 }  // namespace HostPump

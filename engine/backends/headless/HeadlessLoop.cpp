@@ -10,6 +10,7 @@
 
 #include "engine/backends/headless/Script.h"
 #include "engine/core/Director.h"
+#include "engine/core/StatusLine.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/FileUtils.h"
 
@@ -127,8 +128,20 @@ int runHeadlessLoop(LoopContext& context) {
                 director.touchEnded(0, at);
                 break;
             case Kind::Key:
+                if (StatusLine::instance().takeKey(command.key)) break;
                 director.keyPressed(command.key);
                 director.keyReleased(command.key);
+                break;
+            case Kind::FunctionKey:
+                if (context.hooks.functionKey) context.hooks.functionKey(command.functionKey);
+                break;
+            case Kind::Type:
+                if (!StatusLine::instance().asking()) {
+                    std::fprintf(stderr, "drelvan: script line %d: nothing asks for text\n", command.line);
+                    break;
+                }
+                StatusLine::instance().type(command.text);
+                StatusLine::instance().submit();
                 break;
             case Kind::Shot:
                 if (!saveSurfacePng(context.surface, shotPath(options, command.file)))

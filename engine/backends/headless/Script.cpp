@@ -9,6 +9,8 @@
 namespace eng {
 namespace {
 
+constexpr int kFunctionKeys = 12;
+
 bool toDouble(const std::string& text, double& out) {
     if (text.empty()) return false;
     errno = 0;
@@ -89,9 +91,25 @@ bool parseScriptLine(const std::string& text, int line, ScriptCommand& out, std:
     }
     if (verb == "key") {
         if (argc != 1) return fail("key takes one name");
+        int number = 0;
+        if (words[1].size() >= 2 && words[1][0] == 'f' && toCount(words[1].substr(1), number) &&
+            number >= 1 && number <= kFunctionKeys) {
+            out.functionKey = number;
+            out.kind = ScriptCommand::Kind::FunctionKey;
+            return true;
+        }
         out.key = keyNamed(words[1]);
-        if (out.key == KeyCode::None) return fail("unknown key (a..z, space, back)");
+        if (out.key == KeyCode::None) return fail("unknown key (a..z, space, back, enter, f1..f12)");
         out.kind = ScriptCommand::Kind::Key;
+        return true;
+    }
+    if (verb == "type") {
+        if (argc < 1) return fail("type needs text");
+        std::size_t start = text.find(verb) + verb.size();
+        start = text.find_first_not_of(" \t", start);
+        std::size_t end = text.find_last_not_of(" \t\r");
+        out.text = text.substr(start, end + 1 - start);
+        out.kind = ScriptCommand::Kind::Type;
         return true;
     }
     if (verb == "shot") {

@@ -4,7 +4,8 @@
 //   wait SECONDS      run as many frames as that takes
 //   tap X Y           touch down and up at a design point
 //   down X Y | move X Y | up X Y
-//   key NAME          press and release a..z, space or back
+//   key NAME          press and release a..z, space, back or enter; f1..f12 go to the host
+//   type TEXT         type TEXT into the line the host asked for, and enter it
 //   shot FILE.png     write the current frame
 //   host CALLBACK ARGS...   the host performs a callback
 //   clock +SECONDS    move the wall clock the game reads
@@ -20,8 +21,24 @@
 namespace eng {
 
 struct ScriptCommand {
-    enum class Kind { None, Frames, Tap, Down, Move, Up, Key, Shot, Host, Clock, Quit } kind = Kind::None;
+    enum class Kind {
+        None,
+        Frames,
+        Tap,
+        Down,
+        Move,
+        Up,
+        Key,
+        FunctionKey,
+        Type,
+        Shot,
+        Host,
+        Clock,
+        Quit
+    } kind = Kind::None;
     int frames = 0;
+    int functionKey = 0;  // 1 for F1
+    std::string text;
     float x = 0, y = 0;
     KeyCode key = KeyCode::None;
     std::string file;

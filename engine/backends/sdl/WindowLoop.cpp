@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/StatusLine.h"
 #include "engine/platform/Log.h"
 
 namespace eng {
@@ -30,6 +31,9 @@ KeyCode keyFor(SDL_Keycode key) {
     }
 }
 
+// 1 for F1 .. 12 for F12, else 0.
+int functionKeyNumber(SDL_Keycode key) { return key >= SDLK_F1 && key <= SDLK_F12 ? 1 + (key - SDLK_F1) : 0; }
+
 // A window that fits the screen with room for the desktop's bars.
 void windowSize(int scalePercent, int& w, int& h) {
     int percent = scalePercent;
@@ -44,7 +48,8 @@ void windowSize(int scalePercent, int& w, int& h) {
 
 class WindowInput {
 public:
-    WindowInput(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+    WindowInput(SDL_Window* window, SDL_Renderer* renderer, const EngineHooks& hooks)
+        : window_(window), renderer_(renderer), hooks_(hooks) {}
 
     // Window coordinates -> design points, through the view (output pixels may be denser).
     Vec2 toDesign(float x, float y) const {
@@ -96,11 +101,16 @@ public:
                 if (e.type == SDL_FINGERUP) d.touchEnded(id, at);
                 break;
             }
+            case SDL_TEXTINPUT:
+                StatusLine::instance().type(e.text.text);
+                break;
             case SDL_KEYDOWN:
+                if (hostTakesKey(e.key)) break;
                 if (!e.key.repeat && keyFor(e.key.keysym.sym) != KeyCode::None)
                     d.keyPressed(keyFor(e.key.keysym.sym));
                 break;
             case SDL_KEYUP:
+                if (StatusLine::instance().asking() || functionKeyNumber(e.key.keysym.sym) > 0) break;
                 if (keyFor(e.key.keysym.sym) != KeyCode::None) d.keyReleased(keyFor(e.key.keysym.sym));
                 break;
             case SDL_WINDOWEVENT:
@@ -121,8 +131,27 @@ public:
     }
 
 private:
+    // The status line's asked-for text, then the function keys the game does not use, go to the host.
+    bool hostTakesKey(const SDL_KeyboardEvent& key) {
+        StatusLine& line = StatusLine::instance();
+        if (line.asking()) {
+            if (key.keysym.sym == SDLK_BACKSPACE)
+                line.erase();
+            else if (key.keysym.sym == SDLK_KP_ENTER)
+                line.submit();
+            else
+                line.takeKey(keyFor(key.keysym.sym));
+            return true;
+        }
+        int number = functionKeyNumber(key.keysym.sym);
+        if (number == 0) return false;
+        if (!key.repeat && hooks_.functionKey) hooks_.functionKey(number);
+        return true;
+    }
+
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    const EngineHooks& hooks_;
     bool mouseDown_ = false;
 };
 
@@ -153,7 +182,7 @@ int runWindowLoop(LoopContext& context) {
     context.device->setPresent(true);
 
     Director& director = Director::instance();
-    WindowInput input(context.window, renderer);
+    WindowInput input(context.window, renderer, context.hooks);
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     while (!director.hasEnded()) {

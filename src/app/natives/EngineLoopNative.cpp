@@ -58,6 +58,8 @@ extern "C" JNIEXPORT jint JNICALL Java_com_tavelin_drelvan_EngineLoop_runEngine(
         why = "the host cannot perform \"" + command + "\"";
         return false;
     };
+    hooks.functionKey = HostPump::functionKey;
+    hooks.textEntered = HostPump::textEntered;
     hooks.shutdown = moduleShutdown;
     return eng::runEngine(options, hooks);
 }

@@ -14,21 +14,14 @@ TEST(Script, ParsesEveryCommand) {
         const char* line;
         Kind kind;
     };
-    const Case cases[] = {{"frames 10", Kind::Frames},
-                          {"wait 0.5", Kind::Frames},
-                          {"tap 240 400", Kind::Tap},
-                          {"down 1 2", Kind::Down},
-                          {"move 3.5 4", Kind::Move},
-                          {"up 1 2", Kind::Up},
-                          {"key a", Kind::Key},
-                          {"key back", Kind::Key},
-                          {"key space", Kind::Key},
-                          {"shot menu.png", Kind::Shot},
-                          {"host doneLoginCode true", Kind::Host},
-                          {"clock +300", Kind::Clock},
-                          {"quit", Kind::Quit},
-                          {"# comment", Kind::None},
-                          {"   ", Kind::None}};
+    const Case cases[] = {
+        {"frames 10", Kind::Frames}, {"wait 0.5", Kind::Frames},    {"tap 240 400", Kind::Tap},
+        {"down 1 2", Kind::Down},    {"move 3.5 4", Kind::Move},    {"up 1 2", Kind::Up},
+        {"key a", Kind::Key},        {"key back", Kind::Key},       {"key space", Kind::Key},
+        {"key enter", Kind::Key},    {"key f1", Kind::FunctionKey}, {"key f12", Kind::FunctionKey},
+        {"type AB 2c", Kind::Type},  {"shot menu.png", Kind::Shot}, {"host doneLoginCode true", Kind::Host},
+        {"clock +300", Kind::Clock}, {"quit", Kind::Quit},          {"# comment", Kind::None},
+        {"   ", Kind::None}};
     for (const Case& c : cases) {
         ScriptCommand command;
         std::string error;
@@ -42,12 +35,19 @@ TEST(Script, ParsesEveryCommand) {
     ScriptCommand host;
     ASSERT_TRUE(parseScriptLine("host doneGooPlayMessage 102 22 0 113 17", 1, host, error));
     EXPECT_EQ(host.args, (std::vector<std::string>{"doneGooPlayMessage", "102", "22", "0", "113", "17"}));
+    ScriptCommand fkey;
+    ASSERT_TRUE(parseScriptLine("key f4", 1, fkey, error));
+    EXPECT_EQ(fkey.functionKey, 4);
+    ScriptCommand typed;
+    ASSERT_TRUE(parseScriptLine("type  Ab 2c  ", 1, typed, error));
+    EXPECT_EQ(typed.text, "Ab 2c");
 }
 
 TEST(Script, RejectsMalformedLinesNamingTheLine) {
-    const char* bad[] = {"frames", "frames -1", "frames 1.5", "frames x",      "tap 1",      "tap a b",
-                         "key F1", "key",       "shot a.jpg", "shot ../x.png", "clock 300",  "clock +x",
-                         "host",   "quit now",  "jump 1",     "wait nan",      "frames 1e99"};
+    const char* bad[] = {"frames",  "frames -1", "frames 1.5", "frames x",      "tap 1",       "tap a b",
+                         "key F1",  "key",       "shot a.jpg", "shot ../x.png", "clock 300",   "clock +x",
+                         "host",    "quit now",  "jump 1",     "wait nan",      "frames 1e99", "key f0",
+                         "key f13", "key f1.5",  "type"};
     for (const char* line : bad) {
         ScriptCommand command;
         std::string error;

@@ -2,6 +2,7 @@
 package com.tavelin.drelvan;
 
 import com.tavelin.util.AgreeManager;
+import com.tavelin.drelvan.versus.VersusClient;
 import com.tavelin.util.MoreManager;
 import java.util.Locale;
 
@@ -37,7 +38,33 @@ public final class Desktop {
         }
         host.postStartCallbacks(options);
         MoreManager.start(options.cdnBase, options.nation, options.installedPackages);
+        VersusClient versus = startVersus(options, host);
         int status = EngineLoop.runEngine(options.engineArgs.toArray(new String[0]));
+        if (versus != null) versus.shutdown();
         System.exit(status);
+    }
+
+    private static VersusClient startVersus(HostOptions options, DesktopHost host) {
+        if (options.server == null) return null;
+        VersusClient versus =
+                new VersusClient(options.server, new VersusBridge(), options.playerName, options.nation, () -> null);
+        host.attachVersus(versus);
+        GameWindow.attach(versus);
+        if (options.startRequest == null) return versus;
+        switch (options.startRequest) {
+            case "quick":
+                versus.quickMatch();
+                break;
+            case "invite":
+                versus.invite();
+                break;
+            case "join":
+                versus.join(options.code);
+                break;
+            default:
+                versus.decline(options.code);
+                break;
+        }
+        return versus;
     }
 }

@@ -1,9 +1,11 @@
 // DesktopHost.java: what the desktop host does for each host message, text message and consent call.
 package com.tavelin.drelvan;
 
+import com.tavelin.drelvan.versus.VersusClient;
 import java.io.PrintStream;
 import java.nio.file.Path;
 import java.util.Map;
+import java.util.Set;
 
 /**
  * A phone's host talks to platform services; this one answers consent as configured, simulates
@@ -24,6 +26,8 @@ public final class DesktopHost implements HostHandler {
             Map.entry(125, "exit notice shown"), Map.entry(126, "overlay closed"),
             Map.entry(127, "ad break (no ads on the desktop)"));
     private static final int SIGN_IN_DELAY_MILLIS = 500;
+    /** What the versus client takes: matching, the offers and moves of a round, leaving, the record. */
+    private static final Set<Integer> VERSUS_MESSAGES = Set.of(54, 55, 56, 60, 61, 62, 110, 115, 117);
 
     private final int consentDelayMillis;
     private final boolean privacyOptions;
@@ -34,6 +38,7 @@ public final class DesktopHost implements HostHandler {
     private volatile boolean consentEnded;
     private int ownWins;
     private int ownLosses;
+    private volatile VersusClient versus;
 
     public DesktopHost(double consentDelaySeconds, boolean privacyOptions, Path cloudFile, PrintStream out) {
         this.consentDelayMillis = (int) Math.round(consentDelaySeconds * 1000);
@@ -58,6 +63,11 @@ public final class DesktopHost implements HostHandler {
         if (snapshot != null) CallbackQueue.post(a -> a.doneLoadSnapshot(snapshot));
     }
 
+    /** Online versus through the server; without one the versus messages are only logged. */
+    public void attachVersus(VersusClient client) {
+        versus = client;
+    }
+
     public GameServices services() {
         return services;
     }
@@ -72,6 +82,8 @@ public final class DesktopHost implements HostHandler {
 
     @Override
     public void hostMessage(int code, int a, int b) {
+        VersusClient client = versus;
+        if (client != null && VERSUS_MESSAGES.contains(code)) client.hostMessage(code, a, b);
         switch (code) {
             case 105:
                 HostLog.info("sign-in requested");

@@ -1,6 +1,8 @@
 // HostOptions.java: the desktop program's command line.
 package com.tavelin.drelvan;
 
+import com.tavelin.drelvan.versus.VersusClient;
+import java.net.URI;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
@@ -25,6 +27,13 @@ public final class HostOptions {
             "  --cdn URL           content-delivery base address (none: the policy version is not checked)",
             "  --policy-site URL   base address of the terms and personal-information pages (none: not opened)",
             "  --installed IDS     comma-separated package ids the more-games catalogue counts as installed",
+            "  --server URL        the game-services server for online versus (ws://HOST:PORT or wss://...)",
+            "  --offline           no server (the launcher then starts no local one)",
+            "  --name NAME         the name the opponent sees (default: the user name)",
+            "  --quick-match       look for an opponent (or the server's bot) as soon as the game runs",
+            "  --invite            create an invitation at start; its code shows on the status line",
+            "  --join CODE         join a friend's invitation at start",
+            "  --decline CODE      decline a friend's invitation at start",
             "  --quiet             no host log lines (errors still show)",
             "  --help              show this text");
 
@@ -39,6 +48,12 @@ public final class HostOptions {
     public String policySite = "";
     public final List<String> installedPackages = new ArrayList<>();
     public boolean quiet;
+    /** The play socket's address, or null for no online versus. */
+    public URI server;
+    public String playerName = "";
+    /** What to ask the server for at start: "quick", "invite", "join" or "decline" (then {@link #code}); null for nothing. */
+    public String startRequest;
+    public String code;
     /** What the engine loop receives: --headless, --script, --trace, --data-dir, --assets, --shots, --window-scale. */
     public final List<String> engineArgs = new ArrayList<>();
 
@@ -49,6 +64,7 @@ public final class HostOptions {
         HostOptions options = new HostOptions();
         options.language = HostLocale.languageNumber(locale);
         options.nation = HostLocale.nationCode(locale);
+        options.playerName = System.getProperty("user.name", "");
         for (int i = 0; i < args.length; i++) {
             String arg = args[i];
             switch (arg) {
@@ -100,11 +116,49 @@ public final class HostOptions {
                 case "--quiet":
                     options.quiet = true;
                     break;
+                case "--server":
+                    options.server = VersusClient.playUri(value(args, ++i, arg));
+                    break;
+                case "--offline":
+                    options.server = null;
+                    break;
+                case "--name":
+                    options.playerName = value(args, ++i, arg);
+                    break;
+                case "--quick-match":
+                    options.request("quick", null);
+                    break;
+                case "--invite":
+                    options.request("invite", null);
+                    break;
+                case "--join":
+                case "--decline":
+                    options.request(arg.substring(2), codeValue(value(args, ++i, arg), arg));
+                    break;
                 default:
                     throw new IllegalArgumentException("unknown option " + arg);
             }
         }
+        if (options.startRequest != null && options.server == null) {
+            throw new IllegalArgumentException("--" + options.startRequest.replace("quick", "quick-match")
+                    + " needs --server URL");
+        }
         return options;
+    }
+
+    private void request(String what, String forCode) {
+        if (startRequest != null) throw new IllegalArgumentException("only one of --quick-match, --invite, --join, --decline");
+        startRequest = what;
+        code = forCode;
+    }
+
+    private static String codeValue(String text, String option) {
+        String normal = VersusClient.normalCode(text);
+        if (normal == null) {
+            throw new IllegalArgumentException(option + " needs a " + VersusClient.CODE_LENGTH
+                    + "-character invitation code, got " + text);
+        }
+        return normal;
     }
 
     private static String value(String[] args, int index, String option) {
