@@ -1,0 +1,153 @@
+#include "bus/LocalBus.h"
+
+#include <algorithm>
+
+namespace drelvan::bus {
+
+void LocalMatchQueue::join(const Ticket& ticket, Answer<std::optional<Ticket>> done) {
+    std::optional<Ticket> partner;
+    {
+        std::lock_guard lock(mutex_);
+        // A player already waiting is not queued twice, nor matched with itself.
+        const auto self = std::find_if(waiting_.begin(), waiting_.end(), [&](const Ticket& waiting) {
+            return waiting.player == ticket.player;
+        });
+        if (self == waiting_.end()) {
+            if (waiting_.empty()) {
+                waiting_.push_back(ticket);
+            } else {
+                partner = std::move(waiting_.front());
+                waiting_.pop_front();
+            }
+        }
+    }
+    done(std::move(partner));
+}
+
+void LocalMatchQueue::leave(const std::string& player, Answer<bool> done) {
+    bool removed = false;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                                     [&](const Ticket& waiting) { return waiting.player == player; });
+        if (it != waiting_.end()) {
+            waiting_.erase(it);
+            removed = true;
+        }
+    }
+    done(removed);
+}
+
+core::Clock::time_point LocalInviteBoard::now() const {
+    return clock_ != nullptr ? clock_->now() : core::Clock::now();
+}
+
+void LocalInviteBoard::sweep(core::Clock::time_point at) {
+    std::erase_if(entries_, [&](const auto& entry) { return entry.second.expires <= at; });
+}
+
+void LocalInviteBoard::create(const std::string& code, const Ticket& owner, core::Duration lifetime,
+                              Answer<bool> done) {
+    bool created = false;
+    {
+        std::lock_guard lock(mutex_);
+        const auto at = now();
+        sweep(at);
+        created = entries_.emplace(code, Entry{owner, at + lifetime}).second;
+    }
+    done(created);
+}
+
+void LocalInviteBoard::take(const std::string& code, Answer<std::optional<Ticket>> done) {
+    std::optional<Ticket> owner;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = entries_.find(code);
+        if (it != entries_.end()) {
+            if (it->second.expires > now()) {
+                owner = std::move(it->second.owner);
+            }
+            entries_.erase(it);
+        }
+    }
+    done(std::move(owner));
+}
+
+void LocalInviteBoard::withdraw(const std::string& code, const std::string& owner, Answer<bool> done) {
+    bool removed = false;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = entries_.find(code);
+        if (it != entries_.end() && it->second.owner.player == owner) {
+            entries_.erase(it);
+            removed = true;
+        }
+    }
+    done(removed);
+}
+
+void LocalPresence::online(const Ticket& player) {
+    std::lock_guard lock(mutex_);
+    players_.insert(player.player);
+}
+
+void LocalPresence::offline(const std::string& player) {
+    std::lock_guard lock(mutex_);
+    players_.erase(player);
+}
+
+void LocalPresence::roomOpened(const std::string& room) {
+    std::lock_guard lock(mutex_);
+    rooms_.insert(room);
+}
+
+void LocalPresence::roomClosed(const std::string& room) {
+    std::lock_guard lock(mutex_);
+    rooms_.erase(room);
+}
+
+void LocalPresence::figures(Answer<Figures> done) {
+    Figures figures;
+    {
+        std::lock_guard lock(mutex_);
+        figures.playersOnline = players_.size();
+        figures.roomsPlaying = rooms_.size();
+    }
+    done(figures);
+}
+
+void LocalRoomStreams::append(const std::string& room, int seat, std::uint32_t seq, std::string frame) {
+    std::lock_guard lock(mutex_);
+    Stream& stream = streams_[Key{room, seat}];
+    if (seq != stream.frames.size() + 1) {
+        return;  // the room numbers without gaps; anything else is not its frame
+    }
+    stream.frames.push_back(std::move(frame));
+    for (const auto& [id, sink] : stream.sinks) {
+        sink(seq, stream.frames.back());
+    }
+}
+
+Subscription LocalRoomStreams::subscribe(const std::string& room, int seat, std::uint32_t after, Sink sink) {
+    std::lock_guard lock(mutex_);
+    Stream& stream = streams_[Key{room, seat}];
+    for (std::size_t k = after; k < stream.frames.size(); ++k) {
+        sink(static_cast<std::uint32_t>(k + 1), stream.frames[k]);
+    }
+    const std::uint64_t id = nextSink_++;
+    stream.sinks.emplace(id, std::move(sink));
+    return Subscription([this, key = Key{room, seat}, id] {
+        std::lock_guard cancelLock(mutex_);
+        const auto it = streams_.find(key);
+        if (it != streams_.end()) {
+            it->second.sinks.erase(id);
+        }
+    });
+}
+
+void LocalRoomStreams::drop(const std::string& room) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(streams_, [&](const auto& entry) { return entry.first.first == room; });
+}
+
+}  // namespace drelvan::bus

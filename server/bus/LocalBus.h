@@ -1,0 +1,103 @@
+// LocalBus.h: the bus inside one process, the embedded default. Thread-safe; answers run before
+// the call returns, outside the bus's locks.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "bus/Bus.h"
+
+namespace drelvan::bus {
+
+class LocalMatchQueue final : public MatchQueue {
+public:
+    void join(const Ticket& ticket, Answer<std::optional<Ticket>> done) override;
+    void leave(const std::string& player, Answer<bool> done) override;
+
+private:
+    std::mutex mutex_;
+    std::deque<Ticket> waiting_;
+};
+
+class LocalInviteBoard final : public InviteBoard {
+public:
+    explicit LocalInviteBoard(const core::Scheduler* clock) : clock_(clock) {}
+    void create(const std::string& code, const Ticket& owner, core::Duration lifetime,
+                Answer<bool> done) override;
+    void take(const std::string& code, Answer<std::optional<Ticket>> done) override;
+    void withdraw(const std::string& code, const std::string& owner, Answer<bool> done) override;
+
+private:
+    struct Entry {
+        Ticket owner;
+        core::Clock::time_point expires;
+    };
+    core::Clock::time_point now() const;
+    void sweep(core::Clock::time_point now);
+
+    const core::Scheduler* clock_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+class LocalPresence final : public Presence {
+public:
+    void online(const Ticket& player) override;
+    void offline(const std::string& player) override;
+    void roomOpened(const std::string& room) override;
+    void roomClosed(const std::string& room) override;
+    void figures(Answer<Figures> done) override;
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<std::string> players_;
+    std::unordered_set<std::string> rooms_;
+};
+
+class LocalRoomStreams final : public RoomStreams {
+public:
+    void append(const std::string& room, int seat, std::uint32_t seq, std::string frame) override;
+    Subscription subscribe(const std::string& room, int seat, std::uint32_t after, Sink sink) override;
+    void drop(const std::string& room) override;
+
+private:
+    struct Stream {
+        std::vector<std::string> frames;  // frame k has sequence number k + 1
+        std::map<std::uint64_t, Sink> sinks;
+    };
+    using Key = std::pair<std::string, int>;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<std::string>()(key.first) * 31 + static_cast<std::size_t>(key.second);
+        }
+    };
+
+    std::mutex mutex_;
+    std::unordered_map<Key, Stream, KeyHash> streams_;
+    std::uint64_t nextSink_ = 1;
+};
+
+class LocalBus final : public Bus {
+public:
+    // The clock decides when invitations expire; null means the steady clock.
+    explicit LocalBus(const core::Scheduler* clock = nullptr) : invites_(clock) {}
+    MatchQueue& queue() override { return queue_; }
+    InviteBoard& invites() override { return invites_; }
+    Presence& presence() override { return presence_; }
+    RoomStreams& streams() override { return streams_; }
+    const std::string& node() const override { return node_; }
+
+private:
+    LocalMatchQueue queue_;
+    LocalInviteBoard invites_;
+    LocalPresence presence_;
+    LocalRoomStreams streams_;
+    std::string node_ = "local";
+};
+
+}  // namespace drelvan::bus

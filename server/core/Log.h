@@ -1,0 +1,11 @@
+// Log.h: the server's log, one line an event on standard error. Never give it tokens or seats.
+#pragma once
+
+#include <string_view>
+
+namespace drelvan::core {
+
+// Writes one line (a time stamp, then the text) in a single write, so lines of threads never mix.
+void logLine(std::string_view text);
+
+}  // namespace drelvan::core

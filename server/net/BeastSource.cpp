@@ -1,0 +1,2 @@
+// BeastSource.cpp: the one translation unit that compiles Beast.
+#include <boost/beast/src.hpp>
