@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "data/dDataManager.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Trace.h"
 #include "host/dNetworkManager.h"
 
 namespace {
@@ -20,6 +22,20 @@ std::array<char, Capacity + 1> terminatedCopy(const char* bytes, std::size_t len
     const std::size_t kept = bytes ? std::min(length, Capacity) : 0;
     if (kept > 0) std::memcpy(buffer.data(), bytes, kept);
     return buffer;
+}
+
+// The versus messages the host delivered, byte by byte (as much as the game keeps), so a test
+// can match them against what the other game sent.
+void traceReceived(const char* bytes, std::size_t length) {
+    eng::Trace& trace = eng::Trace::instance();
+    if (!trace.enabled()) return;
+    const std::size_t kept = bytes ? std::min(length, dNetworkManager::kPlayMessageCapacity) : 0;
+    std::string list = "[";
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (i > 0) list += ",";
+        list += std::to_string(static_cast<unsigned char>(bytes[i]));
+    }
+    trace.event("received", {{"bytes", list + "]"}});
 }
 
 }  // namespace
@@ -46,6 +62,7 @@ void DrelVanCallbacks::doneAppVersion(const std::string& code, const std::string
 }
 
 void DrelVanCallbacks::doneGooPlayMessage(const char* bytes, std::size_t length) {
+    traceReceived(bytes, length);
     dNetworkManager::SharedInstance()->receivePlayMessage(bytes, length);
 }
 

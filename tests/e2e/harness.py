@@ -40,6 +40,11 @@ class Run:
         return [e["name"] for e in self.of("scene")]
 
 
+def offline_unless_served(options):
+    """The launcher starts a local server unless told of one: a run without --server is offline."""
+    return list(options) if "--server" in options else [*options, "--offline"]
+
+
 def run_game(script_lines, *options, data_dir=None, timeout=120):
     """Runs the script (a list of command lines) and returns a Run. data_dir defaults to a fresh one."""
     work = scratch("drelvan-e2e-")
@@ -50,7 +55,7 @@ def run_game(script_lines, *options, data_dir=None, timeout=120):
         f.write("\n".join(script_lines) + "\n")
     trace = os.path.join(work, "trace.jsonl")
     command = [LAUNCHER, "--headless", "--quiet", "--script", script, "--trace", trace,
-               "--data-dir", data, "--shots", work, *options]
+               "--data-dir", data, "--shots", work, *offline_unless_served(options)]
     proc = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=os.environ.copy())
     events = []
     if os.path.exists(trace):

@@ -9,7 +9,7 @@ import os
 import subprocess
 import time
 
-from harness import LAUNCHER, scratch
+from harness import LAUNCHER, offline_unless_served, scratch
 
 
 class Session:
@@ -27,7 +27,7 @@ class Session:
         self._log = open(self.log_path, "w", encoding="utf-8")
         self.proc = subprocess.Popen(
             [LAUNCHER, "--headless", "--quiet", "--script", "-", "--trace", self.trace_path,
-             "--data-dir", self.data_dir, "--shots", self.work, *options],
+             "--data-dir", self.data_dir, "--shots", self.work, *offline_unless_served(options)],
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=self._log, text=True)
 
     def send(self, *lines):
