@@ -29,6 +29,8 @@
 namespace eng {
 namespace {
 
+constexpr const char* kWindowClass = "drelvan";
+
 // "ns::MainScene" -> "MainScene": the trace names screens by their own class.
 std::string className(const Node* node) {
     int status = 0;
@@ -87,7 +89,17 @@ int runEngine(const RunOptions& options, const EngineHooks& hooks) {
     StatusLine::instance().setAnswerHandler(hooks.textEntered);
 
     // The headless run needs neither a display nor an audio device.
-    if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    } else {
+        // The desktop's task bar and launcher match the window to the installed entry by class.
+        // SDL reads the class from the environment; a user's own setting wins.
+        setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+        SDL_SetHint(SDL_HINT_APP_NAME, kWindowClass);
+        // A letterboxed picture scaled to an uneven size reads better filtered than doubled.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    }
     Uint32 subsystems = options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_Init(subsystems) != 0) {
         std::fprintf(stderr, "drelvan: SDL could not start: %s\n", SDL_GetError());

@@ -66,6 +66,12 @@ std::size_t ActionManager::totalRunningActions() const {
     return n;
 }
 
+bool ActionManager::hasUnpausedActions() const {
+    for (const auto& entry : entries_)
+        if (!entry.second.paused && !entry.second.actions.empty()) return true;
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     auto it = entries_.find(target);
     if (it != entries_.end()) it->second.paused = true;

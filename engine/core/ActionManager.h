@@ -21,6 +21,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t numberOfRunningActions(const Node* target) const;
     std::size_t totalRunningActions() const;
+    // Whether an action of a running (unpaused) target will move on with the next frame.
+    bool hasUnpausedActions() const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     void update(float dt);

@@ -104,14 +104,13 @@ void Director::mainLoop(float dt) {
         scheduler_.update(dt);
     }
     if (next_) switchScene();
+    drawn_ = false;
     if (running_) {
-        if (RenderDevice* device = renderer_.device()) device->beginFrame(Color4B(0, 0, 0, 255));
         running_->visit(renderer_, AffineTransform::identity());
         Vec2 origin = getVisibleOrigin();
         Size visible = getVisibleSize();
         StatusLine::instance().draw(renderer_, origin.x, origin.y + visible.height, visible.width);
-        renderer_.flush();
-        if (RenderDevice* device = renderer_.device()) device->endFrame();
+        drawn_ = renderer_.present(Color4B(0, 0, 0, 255));
     }
     if (endRequested_) {
         purge();
@@ -119,6 +118,14 @@ void Director::mainLoop(float dt) {
     }
     AutoreleasePool::instance().drain();
     ++frames_;
+}
+
+double Director::idleSeconds() const {
+    if (drawn_ || next_ || endRequested_ || MainThreadQueue::instance().pending() > 0) return 0;
+    if (dynamic_cast<TransitionFade*>(running_.get())) return 0;
+    if (paused_) return Scheduler::kNever;
+    if (actions_.hasUnpausedActions()) return 0;
+    return scheduler_.secondsToNextCallback();
 }
 
 void Director::touchBegan(int id, Vec2 location) { dispatcher_.touchBegan(running_.get(), id, location); }

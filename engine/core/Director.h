@@ -62,6 +62,13 @@ public:
 
     // One frame of dt seconds.
     void mainLoop(float dt);
+    // Whether the last frame reached the screen (an unchanged frame is skipped when the renderer
+    // skips those).
+    bool lastFrameDrawn() const { return drawn_; }
+    // How long the loop owner may wait for input before the next frame has work: 0 while actions
+    // run, updates are scheduled, a scene change or posted work is pending, or the last frame
+    // changed the picture; else the time to the next timer.
+    double idleSeconds() const;
     int64_t frameCount() const { return frames_; }
 
     // Input in design coordinates, delivered to the running scene's listeners.
@@ -102,6 +109,7 @@ private:
     Renderer renderer_;
     double interval_ = 1.0 / 60;
     bool stats_ = false, paused_ = false, animating_ = true, endRequested_ = false, ended_ = false;
+    bool drawn_ = false;
     int64_t frames_ = 0;
     std::function<void(Scene*)> sceneObserver_;
     std::function<void()> frameHook_;

@@ -72,6 +72,13 @@ enum class KeyCode {
     Space,
     Back,  // Escape on the desktop, the back key on a phone
     Enter,
+    // Focus movement between buttons.
+    Up,
+    Down,
+    Left,
+    Right,
+    Tab,
+    BackTab,  // Shift+Tab
     Other
 };
 

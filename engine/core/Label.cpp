@@ -1,9 +1,23 @@
 // Label.cpp
 #include "engine/core/Label.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
 
 namespace eng {
+namespace {
+
+// Pixels per design point on screen, in eighths, so text is rasterised at the size it is shown.
+float screenPixelScale() {
+    const View* view = Director::instance().getView();
+    float scale = view ? std::min(view->scaleX(), view->scaleY()) : 1.0f;
+    return std::clamp(std::round(scale * 8) / 8, 0.5f, 4.0f);
+}
+
+}  // namespace
 
 Label::Label() { anchor_ = Vec2(0.5f, 0.5f); }
 
@@ -37,24 +51,32 @@ Size Label::getContentSizeNow() {
 }
 
 void Label::render() {
-    if (!dirty_) return;
+    float scale = screenPixelScale();
+    if (!dirty_ && scale == style_.pixelScale) return;
     dirty_ = false;
+    style_.pixelScale = scale;
     TextureLoader* loader = TextureCache::instance().loader();
     texture_ = (loader && !style_.text.empty()) ? loader->renderText(style_) : nullptr;
-    Size size = texture_ ? texture_->size() : Size(style_.maxWidth, 0);
+    Size size = texture_ ? textSize() : Size(style_.maxWidth, 0);
     if (style_.maxWidth > 0) size.width = style_.maxWidth;
     setContentSize(size);
+}
+
+Size Label::textSize() const {
+    return Size(static_cast<float>(texture_->width()) / style_.pixelScale,
+                static_cast<float>(texture_->height()) / style_.pixelScale);
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     render();
     if (!texture_ || getOpacity() == 0) return;
-    Size t = texture_->size();
+    Size t = textSize();
     // Text starts at the left edge and the top of the content box.
     float y0 = contentSize_.height - t.height;
     QuadCommand quad;
     quad.texture = texture_.get();
-    quad.textureRect = Rect(0, 0, t.width, t.height);
+    quad.textureRect =
+        Rect(0, 0, static_cast<float>(texture_->width()), static_cast<float>(texture_->height()));
     quad.corners[0] = nodeToWorld.apply({0, y0});
     quad.corners[1] = nodeToWorld.apply({t.width, y0});
     quad.corners[2] = nodeToWorld.apply({0, y0 + t.height});

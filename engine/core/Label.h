@@ -1,4 +1,5 @@
-// Label.h: text in a system font, left aligned, wrapped at a width when one is given.
+// Label.h: text in a system font, left aligned, wrapped at a width when one is given, rasterised
+// at the screen's pixel scale so it stays sharp when the window scales the picture.
 #pragma once
 
 #include <string>
@@ -23,7 +24,9 @@ public:
     Label();
 
 private:
+    // Renders again when the text or the screen's pixel scale changed.
     void render();
+    Size textSize() const;  // the texture's size in points
     TextStyle style_;
     RefPtr<Texture2D> texture_;
     bool dirty_ = true;

@@ -134,4 +134,19 @@ std::size_t Scheduler::timerCount() const {
     return n;
 }
 
+float Scheduler::secondsToNextCallback() const {
+    for (const Updater& u : updaters_)
+        if (!u.removed && !u.paused) return 0;
+    float next = kNever;
+    auto consider = [&](const Timer& t) {
+        if (t.removed || t.paused) return;
+        float due = t.started || t.delay <= 0 ? t.interval : t.delay;
+        next = std::min(next, std::max(0.0f, due - t.elapsed));
+    };
+    for (const Timer& t : timers_) consider(t);
+    for (const Timer& t : added_) consider(t);
+    if (next < kNever && timeScale_ > 0) return next / timeScale_;
+    return next;
+}
+
 }  // namespace eng

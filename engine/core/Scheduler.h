@@ -33,6 +33,10 @@ public:
     void update(float dt);
     void setTimeScale(float scale) { timeScale_ = scale; }
     std::size_t timerCount() const;
+    // Seconds of time until the next callback is due: 0 with a per-frame update or timer running,
+    // kNever with nothing scheduled (paused owners count as nothing).
+    static constexpr float kNever = 1e9f;
+    float secondsToNextCallback() const;
 
 private:
     struct Timer {

@@ -5,6 +5,12 @@
 
 namespace eng {
 
+Texture2D::Texture2D(int w, int h, std::shared_ptr<void> handle)
+    : width_(w), height_(h), handle_(std::move(handle)) {
+    static uint64_t next = 0;
+    serial_ = ++next;
+}
+
 Texture2D* Texture2D::create(int width, int height, std::shared_ptr<void> handle) {
     auto* texture = new Texture2D(width, height, std::move(handle));
     texture->autorelease();

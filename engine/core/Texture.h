@@ -1,6 +1,7 @@
 // Texture.h: an image the render device can draw, and the cache that loads each file once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,11 +20,13 @@ public:
     int height() const { return height_; }
     Size size() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
     void* handle() const { return handle_.get(); }
+    // Unique for the process: a new texture may reuse a freed one's address, never its serial.
+    uint64_t serial() const { return serial_; }
 
 private:
-    Texture2D(int w, int h, std::shared_ptr<void> handle)
-        : width_(w), height_(h), handle_(std::move(handle)) {}
+    Texture2D(int w, int h, std::shared_ptr<void> handle);
     int width_, height_;
+    uint64_t serial_;
     std::shared_ptr<void> handle_;
 };
 
@@ -31,7 +34,8 @@ struct TextStyle {
     std::string text;
     std::string fontName;  // a family name such as "Courier"; the back end maps it to a font file
     float fontSize = 12;
-    float maxWidth = 0;  // wrap at this width in points; 0: only explicit line breaks
+    float maxWidth = 0;    // wrap at this width in points; 0: only explicit line breaks
+    float pixelScale = 1;  // pixels per point the text is rasterised at (sharp when scaled up)
 };
 
 // Turns files and text into textures; supplied by the back end (SDL, or a test double).

@@ -78,6 +78,8 @@ protected:
         Director& d = Director::instance();
         d.purge();
         d.renderer().setDevice(nullptr);
+        d.renderer().setSkipUnchanged(false);
+        d.renderer().invalidate();
         d.setSceneObserver(nullptr);
         d.setFrameHook(nullptr);
         AutoreleasePool::instance().drain();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace eng {
 namespace {
@@ -32,9 +33,13 @@ bool toCount(const std::string& text, int& out) {
 }
 
 KeyCode keyNamed(const std::string& name) {
-    if (name == "space") return KeyCode::Space;
-    if (name == "back" || name == "escape") return KeyCode::Back;
-    if (name == "enter") return KeyCode::Enter;
+    static const std::pair<const char*, KeyCode> kNamed[] = {
+        {"space", KeyCode::Space},    {"back", KeyCode::Back},   {"escape", KeyCode::Back},
+        {"enter", KeyCode::Enter},    {"up", KeyCode::Up},       {"down", KeyCode::Down},
+        {"left", KeyCode::Left},      {"right", KeyCode::Right}, {"tab", KeyCode::Tab},
+        {"backtab", KeyCode::BackTab}};
+    for (const auto& [word, key] : kNamed)
+        if (name == word) return key;
     if (name.size() == 1) return keyForLetter(name[0]);
     return KeyCode::None;
 }

@@ -4,7 +4,8 @@
 //   wait SECONDS      run as many frames as that takes
 //   tap X Y           touch down and up at a design point
 //   down X Y | move X Y | up X Y
-//   key NAME          press and release a..z, space, back or enter; f1..f12 go to the host
+//   key NAME          press and release a..z, space, back, enter, up, down, left, right, tab,
+//                     backtab; f1..f12 go to the host
 //   type TEXT         type TEXT into the line the host asked for, and enter it
 //   shot FILE.png     write the current frame
 //   host CALLBACK ARGS...   the host performs a callback

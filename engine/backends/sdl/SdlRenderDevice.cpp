@@ -12,7 +12,28 @@ SDL_FPoint SdlRenderDevice::toPixels(Vec2 design) const {
     return SDL_FPoint{p.x, p.y};
 }
 
+bool SdlRenderDevice::beginPartialFrame(const Rect& damage, Color4B clear) {
+    if (!partialWindow_ || !present_) return false;
+    SDL_FPoint a = toPixels(damage.origin);
+    SDL_FPoint b = toPixels(Vec2(damage.maxX(), damage.maxY()));
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_Rect whole{0, 0, viewport.w, viewport.h};
+    SDL_Rect box{static_cast<int>(std::floor(std::fmin(a.x, b.x))),
+                 static_cast<int>(std::floor(std::fmin(a.y, b.y))), 0, 0};
+    box.w = static_cast<int>(std::ceil(std::fmax(a.x, b.x))) - box.x;
+    box.h = static_cast<int>(std::ceil(std::fmax(a.y, b.y))) - box.y;
+    if (!SDL_IntersectRect(&box, &whole, &damage_)) return false;
+    partial_ = true;
+    SDL_RenderSetClipRect(renderer_, &damage_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &damage_);
+    return true;
+}
+
 void SdlRenderDevice::beginFrame(Color4B clear) {
+    partial_ = false;
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
@@ -137,7 +158,17 @@ void SdlRenderDevice::drawLine(Vec2 from, Vec2 to, float width, Color4B color) {
 }
 
 void SdlRenderDevice::endFrame() {
-    if (present_) SDL_RenderPresent(renderer_);
+    if (!partial_) {
+        if (present_) SDL_RenderPresent(renderer_);
+        return;
+    }
+    partial_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_Rect shown{viewport.x + damage_.x, viewport.y + damage_.y, damage_.w, damage_.h};
+    SDL_UpdateWindowSurfaceRects(partialWindow_, &shown, 1);
 }
 
 }  // namespace eng

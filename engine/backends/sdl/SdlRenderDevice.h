@@ -18,6 +18,10 @@ public:
     void drawQuad(const QuadCommand& quad) override;
     void drawLine(Vec2 from, Vec2 to, float width, Color4B color) override;
     void endFrame() override;
+    bool beginPartialFrame(const Rect& damage, Color4B clear) override;
+    // Partial frames for a software renderer drawing straight to this window's surface: only the
+    // damaged pixels are redrawn and copied to the screen. Null turns them off.
+    void setPartialWindow(SDL_Window* window) { partialWindow_ = window; }
     // Present on endFrame (a window); offscreen targets are read back instead.
     void setPresent(bool present) { present_ = present; }
     SDL_Renderer* sdl() const { return renderer_; }
@@ -29,6 +33,9 @@ private:
     SDL_Renderer* renderer_;
     const View* view_;
     bool present_ = false;
+    SDL_Window* partialWindow_ = nullptr;
+    bool partial_ = false;
+    SDL_Rect damage_{};  // viewport pixels of the partial frame
 };
 
 }  // namespace eng

@@ -52,10 +52,10 @@ TTF_Font* SdlTextureLoader::font(const std::string& file, int size) {
 Texture2D* SdlTextureLoader::renderText(const TextStyle& style) {
     if (style.text.empty()) return nullptr;
     std::string file = FontCatalog::fileFor(style.fontName, style.text);
-    int size = std::max(1, static_cast<int>(std::lround(style.fontSize)));
+    int size = std::max(1, static_cast<int>(std::lround(style.fontSize * style.pixelScale)));
     TTF_Font* f = file.empty() ? nullptr : font(file, size);
     if (!f) return nullptr;
-    auto wrap = static_cast<Uint32>(std::max(0.0f, style.maxWidth));
+    auto wrap = static_cast<Uint32>(std::max(0.0f, std::floor(style.maxWidth * style.pixelScale)));
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended_Wrapped(f, style.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
     return fromSurface(surface);
