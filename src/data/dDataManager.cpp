@@ -2,13 +2,16 @@
 #include "data/dDataManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <variant>
 
 #include "data/JsonDocument.h"
 #include "data/SavedItems.h"
+#include "data/SnapshotText.h"
 #include "engine/core/Director.h"
+#include "engine/core/WallClock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Trace.h"
 
@@ -20,6 +23,18 @@ constexpr const char* kBaseFile = "bBaseData.json";
 constexpr const char* kRareFile = "iRareData.json";
 constexpr const char* kOftenFile = "iOftenData.json";
 constexpr const char* kUIntFile = "uintData.json";
+
+constexpr const char* kProgressTimeKey = "progresstime";
+
+// The stamp of the snapshot group a file holds; null for the files outside the snapshot.
+int64_t* progressTimeOf(dDataManager& data, const char* fileName) {
+    if (std::strcmp(fileName, kRareFile) == 0) return &data.rareprogresstime;
+    if (std::strcmp(fileName, kOftenFile) == 0) return &data.oftenprogresstime;
+    return nullptr;
+}
+
+// Items of the often file that the snapshot carries (the scores and the hint stock).
+bool inSnapshot(_allData item) { return item >= DATA_MULTIWIN && item <= DATA_HINTCOUNT; }
 
 bool inFile(_allData item, const char* fileName) {
     const saved::File* f = saved::findFile(fileName);
@@ -50,7 +65,7 @@ bool readExisting(const std::string& path, std::string& text) {
 // A list the game cannot run without is missing.
 void endApplication() { eng::Director::instance().end(); }
 
-Json::Value groupDocument(const dDataManager& data, const saved::File& f) {
+Json::Value groupDocument(dDataManager& data, const saved::File& f) {
     Json::Value root(Json::objectValue);
     for (int n = f.firstItem; n < f.firstItem + f.itemCount; ++n) {
         const saved::Item& it = saved::item(n);
@@ -67,6 +82,9 @@ Json::Value groupDocument(const dDataManager& data, const saved::File& f) {
             },
             it.field);
     }
+    // Unstamped groups keep the file exactly as before stamps existed.
+    if (const int64_t* stamp = progressTimeOf(data, f.name))
+        if (*stamp > 0) root[kProgressTimeKey] = Json::Value(static_cast<Json::Int64>(*stamp));
     return root;
 }
 
@@ -105,7 +123,13 @@ void dDataManager::loadAll() {
 void dDataManager::loadData(const char* file, int& item) {
     const saved::File* f = saved::findFile(file);
     if (!f) return;
-    std::string text = LoadFile(file, FILE_WRITABLE);
+    readData(file, LoadFile(file, FILE_WRITABLE));
+    item = f->firstItem + f->itemCount;
+}
+
+void dDataManager::readData(const char* file, const std::string& text) {
+    const saved::File* f = saved::findFile(file);
+    if (!f) return;
     Json::Value root;
     jsondoc::parse(text, root);
     for (int n = f->firstItem; n < f->firstItem + f->itemCount; ++n) {
@@ -124,7 +148,15 @@ void dDataManager::loadData(const char* file, int& item) {
             },
             it.field);
     }
-    item = f->firstItem + f->itemCount;
+    if (int64_t* stamp = progressTimeOf(*this, f->name))
+        *stamp = snapshot::timeOf(jsondoc::member(root, kProgressTimeKey));
+}
+
+void dDataManager::markProgress(const char* file) {
+    int64_t* stamp = progressTimeOf(*this, file);
+    if (!stamp) return;
+    const int64_t now = eng::WallClock::nowMillis();
+    *stamp = now > *stamp ? now : *stamp + 1;
 }
 
 std::string dDataManager::LoadFile(const char* name, _dataType type) {
@@ -154,19 +186,23 @@ void dDataManager::saveBaseData(_allData item, bool value) {
 void dDataManager::saveRareData(_allData item, int value) {
     if (!inFile(item, kRareFile)) return;
     int& field = this->*std::get<int dDataManager::*>(saved::item(item).field);
+    const int before = field;
     if (item == DATA_MULTIWIN || item == DATA_MULTILOSE) {
         field = clampToInt(static_cast<long long>(field) + value);
     } else {
         field = value;
     }
+    if (field != before) markProgress(kRareFile);
     saveData(kRareFile);
 }
 
 void dDataManager::saveOftenData(_allData item, int value) {
     if (!inFile(item, kOftenFile)) return;
     int& field = this->*std::get<int dDataManager::*>(saved::item(item).field);
+    const int before = field;
     field = clampToInt(static_cast<long long>(field) + value);
     if (item == DATA_HINTCOUNT) field = std::clamp(field, 0, kHintCountMax);
+    if (field != before && inSnapshot(item)) markProgress(kOftenFile);
     saveData(kOftenFile);
 }
 
@@ -177,6 +213,7 @@ void dDataManager::saveUIntData(_allData item, unsigned value) {
 }
 
 void dDataManager::saveRankData(int result) {
+    if (result > survivalthird) markProgress(kRareFile);
     if (result > survivalfirst) {
         survivalthird = survivalsecond;
         survivalsecond = survivalfirst;

@@ -1,6 +1,7 @@
 // dDataManager.h: the player's saved progress and settings, the word bank and the cloud snapshot.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Saved items; the number is also the index of the item's JSON key. Items are grouped into files
@@ -53,6 +54,8 @@ public:
 
     // Saved-data store.
     void loadData(const char* file, int& item);
+    // Applies the text of the named saved-data file to the record, as loading it does.
+    void readData(const char* file, const std::string& text);
     std::string LoadFile(const char* name, _dataType type);
     void saveBaseData(_allData item, bool value);
     // Versus wins and losses add; the three survival bests are replaced.
@@ -107,11 +110,19 @@ public:
     unsigned hintdaytime = 0;
     unsigned hintzerotime = 0;
 
+    // When the snapshot's values of the rare and the often file last changed (milliseconds since the
+    // epoch, saved in each file as "progresstime"); 0 for files written before stamps, the oldest.
+    int64_t rareprogresstime = 0;
+    int64_t oftenprogresstime = 0;
+
 private:
     enum class DrawOutcome { Accepted, Stopped, Retry };
 
     dDataManager() = default;
     void loadAll();
+    // Stamps the group of `file` as changed now, later than any earlier stamp even if the clock
+    // went back.
+    void markProgress(const char* file);
     DrawOutcome drawOnce(unsigned& lastSeed, bool& seeded);
     DrawOutcome pickWord(const std::string& words, char letter, int count);
 };

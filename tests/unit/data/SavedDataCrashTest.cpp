@@ -65,7 +65,9 @@ TEST_F(SavedDataCrash, EveryFileAlwaysHoldsACompleteOldOrNewRecord) {
         int rare = rareRecordValue(savedJson("iRareData.json"));
         ASSERT_GE(rare, lastRare) << "kill " << kill << ": " << readSaved("iRareData.json");
         Json::Value often = savedJson("iOftenData.json");
-        ASSERT_TRUE(often.isObject() && often.size() == 9) << readSaved("iOftenData.json");
+        // Nine members, and the stamp of the latest progress once there was some.
+        ASSERT_TRUE(often.isObject() && often.size() == (often.isMember("progresstime") ? 10u : 9u))
+            << readSaved("iOftenData.json");
         ASSERT_GE(often["foodscore"].asInt(), lastFood);
         EXPECT_EQ(often["hintcount"].asInt(), 5);
         lastRare = rare;

@@ -3,6 +3,7 @@
 
 #include "DataTestEnv.h"
 #include "data/dDataManager.h"
+#include "engine/core/WallClock.h"
 
 namespace {
 
@@ -152,4 +153,93 @@ TEST_F(Snapshot, TextThatIsNoJsonObjectKeepsTheSavedProgress) {
     EXPECT_EQ(traced("save").size(), savesBefore);
     EXPECT_EQ(readSaved("iRareData.json"), rare);
     EXPECT_EQ(readSaved("iOftenData.json"), often);
+}
+
+TEST_F(Snapshot, AnOlderSnapshotNeverUndoesNewerLocalProgress) {
+    dDataManager* data = dDataManager::SharedInstance();
+    data->saveOftenData(DATA_FOODSCORE, 10);
+    data->saveRankData(7);
+    data->saveSnapshot();
+    const std::string written = sentText();
+
+    // Progress after the last snapshot went out: a refill and a daily gift send none.
+    eng::WallClock::advance(60'000);
+    data->saveOftenData(DATA_HINTCOUNT, -2);
+    data->saveRareData(DATA_MULTIWIN, 1);
+    resetSingletons();
+    data = dDataManager::SharedInstance();
+    ASSERT_EQ(data->hintcount, 3);
+
+    ::testing::internal::CaptureStderr();
+    data->loadSnapshot(written);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(data->hintcount, 3);
+    EXPECT_EQ(data->multiwin, 1);
+    EXPECT_EQ(data->foodscore, 10);
+    EXPECT_EQ(data->survivalfirst, 7);
+    EXPECT_NE(logged.find("older"), std::string::npos) << logged;
+    resetSingletons();
+    EXPECT_EQ(dDataManager::SharedInstance()->hintcount, 3) << "nothing older was saved";
+}
+
+TEST_F(Snapshot, ANewerSnapshotReplacesEachGroupItIsNewerThan) {
+    dDataManager* data = dDataManager::SharedInstance();
+    data->saveOftenData(DATA_FOODSCORE, 10);  // often progress at the start time
+    eng::WallClock::advance(120'000);
+    data->saveRareData(DATA_MULTIWIN, 5);  // rare progress two minutes later
+
+    const long long between = kStartMillis + 60'000;
+    data->loadSnapshot(R"({"foodscore":40,"multiwin":2,"oftentime":)" + std::to_string(between) +
+                       R"(,"raretime":)" + std::to_string(between) + "}");
+    EXPECT_EQ(data->foodscore, 40) << "the snapshot's scores are newer than the local ones";
+    EXPECT_EQ(data->multiwin, 5) << "the local record is newer than the snapshot's";
+
+    data->saveSnapshot();
+    Json::Value sent;
+    ASSERT_TRUE(Json::Reader().parse(sentText(), sent));
+    EXPECT_EQ(sent["oftentime"].asInt64(), between) << "the applied group carries the snapshot's time";
+    EXPECT_EQ(sent["raretime"].asInt64(), kStartMillis + 120'000);
+    resetSingletons();
+    EXPECT_EQ(dDataManager::SharedInstance()->foodscore, 40);
+    EXPECT_EQ(savedJson("iOftenData.json")["progresstime"].asInt64(), between);
+}
+
+TEST_F(Snapshot, WhatLacksAStampCountsAsOldest) {
+    struct Case {
+        const char* name;
+        bool localStamped;
+        const char* snapshot;
+        int foodscore;  // after applying; local is 10
+    };
+    const std::string later = std::to_string(kStartMillis + 1000);
+    const std::string stamped = R"({"foodscore":40,"oftentime":)" + later + "}";
+    const Case cases[] = {
+        {"stamped local, old snapshot without a stamp", true, R"({"foodscore":40})", 10},
+        {"old local file without a stamp, stamped snapshot", false, stamped.c_str(), 40},
+        {"neither stamped: the snapshot replaces, as it always did", false, R"({"foodscore":40})", 40},
+        {"a stamp that is no number is none", true, R"({"foodscore":40,"oftentime":"soon"})", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = R"({"foodscore":10,"hintcount":5)";
+        if (c.localStamped) file += R"(,"progresstime":)" + std::to_string(kStartMillis);
+        writeSaved("iOftenData.json", file + "}");
+        resetSingletons();
+        dDataManager* data = dDataManager::SharedInstance();
+        data->loadSnapshot(c.snapshot);
+        EXPECT_EQ(data->foodscore, c.foodscore);
+    }
+}
+
+TEST_F(Snapshot, AnOversizedTextIsRefusedWithALogLine) {
+    dDataManager* data = dDataManager::SharedInstance();
+    data->saveOftenData(DATA_FOODSCORE, 10);
+    std::string huge = R"({"foodscore":40,"pad":")" + std::string(1 << 20, 'x') + "\"}";
+    std::size_t savesBefore = traced("save").size();
+    ::testing::internal::CaptureStderr();
+    data->loadSnapshot(huge);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(data->foodscore, 10);
+    EXPECT_EQ(traced("save").size(), savesBefore);
+    EXPECT_NE(logged.find("snapshot of 1048601 bytes"), std::string::npos) << logged;
 }

@@ -128,7 +128,10 @@ TEST_F(HostCallbacks, OpponentRecordSendAcksAndInvitationAreStored) {
 
 TEST_F(HostCallbacks, SnapshotFromTheHostReplacesTheSavedProgress) {
     dDataManager::SharedInstance()->saveRareData(DATA_MULTIWIN, 9);
-    DrelVanCallbacks::doneLoadSnapshot("{\"multiwin\":4,\"hintcount\":3,\"foodscore\":21}");
+    // Written later than the local progress (in 2100), so it is the newer one.
+    DrelVanCallbacks::doneLoadSnapshot(
+        "{\"multiwin\":4,\"hintcount\":3,\"foodscore\":21,\"raretime\":4102444800000,\"oftentime\":"
+        "4102444800000}");
     dDataManager* data = dDataManager::SharedInstance();
     EXPECT_EQ(data->multiwin, 4);
     EXPECT_EQ(data->hintcount, 3);

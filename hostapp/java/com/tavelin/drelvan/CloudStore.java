@@ -2,6 +2,7 @@
 package com.tavelin.drelvan;
 
 import java.io.IOException;
+import java.io.InputStream;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
@@ -12,6 +13,12 @@ import java.nio.file.StandardOpenOption;
 
 /** The file is replaced atomically, so a crash leaves the previous snapshot whole. */
 public final class CloudStore {
+    /**
+     * A snapshot is a few hundred bytes; a file far larger is not one, and reading it whole would
+     * exhaust the host's small heap at every start. Any other source of snapshots keeps this bound.
+     */
+    public static final int MAX_SNAPSHOT_BYTES = 64 * 1024;
+
     private final Path file;
     private String snapshot;
 
@@ -43,8 +50,14 @@ public final class CloudStore {
      */
     public synchronized String load() {
         if (snapshot == null && file != null && Files.isRegularFile(file)) {
-            try {
-                snapshot = Files.readString(file, StandardCharsets.UTF_8);
+            try (InputStream in = Files.newInputStream(file)) {
+                byte[] bytes = in.readNBytes(MAX_SNAPSHOT_BYTES + 1);
+                if (bytes.length > MAX_SNAPSHOT_BYTES) {
+                    HostLog.error("cloud snapshot file " + file + " is larger than " + MAX_SNAPSHOT_BYTES
+                            + " bytes; not loaded, the game starts without it");
+                    return null;
+                }
+                snapshot = new String(bytes, StandardCharsets.UTF_8);
             } catch (IOException e) {
                 HostLog.error("cloud snapshot not read from " + file + ": " + e.getMessage());
             }

@@ -165,6 +165,22 @@ public final class HostAppTest {
             t.equal(null, new CloudStore(cloudFile).load(), "empty file");
             t.equal(null, new CloudStore(null).load(), "no file");
         });
+        t.run("a cloud file of 20 MB is refused and the game starts anyway", () -> {
+            byte[] huge = new byte[20 << 20];
+            java.util.Arrays.fill(huge, (byte) ' ');
+            byte[] head = "{\"multiwin\":99,\"pad\":\"".getBytes(StandardCharsets.UTF_8);
+            System.arraycopy(head, 0, huge, 0, head.length);
+            huge[huge.length - 2] = '"';
+            huge[huge.length - 1] = '}';
+            Files.write(cloudFile, huge);
+            int before = TestProbe.savedMultiWin();
+            t.equal(null, new CloudStore(cloudFile).load(), "oversized file");
+            DesktopHost next = new DesktopHost(0, false, cloudFile, new PrintStream(new ByteArrayOutputStream()));
+            next.postStartCallbacks(HostOptions.parse(new String[0], Locale.US));
+            frames(1);
+            t.equal(before, TestProbe.savedMultiWin(), "nothing loaded into the module");
+            Files.writeString(cloudFile, "{\"multiwin\":" + before + "}");
+        });
         t.finish();
     }
 }
