@@ -13,11 +13,11 @@ namespace api {
 namespace {
 using http::Request;
 using http::Response;
-using http::Status;
-using http::Verb;
 using services::Refused;
 
 constexpr const char* kJson = "application/json";
+constexpr int kOk = 200;
+constexpr int kConflict = 409;
 
 std::string write(const Json::Value& value) {
     Json::StreamWriterBuilder writer;
@@ -26,23 +26,19 @@ std::string write(const Json::Value& value) {
     return Json::writeString(writer, value);
 }
 
-Response ok(const Request& request, const Json::Value& body, Status status = Status::ok) {
-    Response response = http::answer(request, status, write(body), kJson);
-    response.set(http::Field::cache_control, "no-store");
-    return response;
-}
+Response ok(const Json::Value& body, int status = kOk) { return http::json(status, write(body)); }
 
 /** The body as a JSON object; Refused for another type, a body too large or text that is not JSON. */
 Json::Value objectBody(const Request& request) {
-    if (request.body().size() > kMaxBodyBytes) throw Refused(413, "too-large", "the body is at most 16 KiB");
-    std::string type(request[http::Field::content_type]);
+    if (request.body.size() > kMaxBodyBytes) throw Refused(413, "too-large", "the body is at most 16 KiB");
+    std::string type(request.header("content-type"));
     if (type.rfind(kJson, 0) != 0) throw Refused(415, "not-json", "send Content-Type: application/json");
     Json::CharReaderBuilder builder;
     Json::CharReaderBuilder::strictMode(&builder.settings_);
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    const std::string& body = request.body();
+    const std::string& body = request.body;
     if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors) || !root.isObject()) {
         throw Refused(400, "malformed", "the body must be one JSON object");
     }
@@ -57,7 +53,8 @@ std::string stringMember(const Json::Value& object, const char* key) {
 
 std::int64_t integerMember(const Json::Value& object, const char* key) {
     const Json::Value& value = object[key];
-    if (!value.isInt64() || value.isDouble()) {
+    bool integer = value.type() == Json::intValue || value.type() == Json::uintValue;
+    if (!integer || !value.isInt64()) {
         throw Refused(400, "malformed", std::string("\"") + key + "\" must be an integer");
     }
     return value.asInt64();
@@ -75,7 +72,7 @@ std::optional<int> smallNumber(const std::string& text) {
 }
 
 std::string bearer(const Request& request) {
-    std::string header(request[http::Field::authorization]);
+    std::string header(request.header("authorization"));
     const std::string prefix = "Bearer ";
     if (header.rfind(prefix, 0) != 0) return "";
     return header.substr(prefix.size());
@@ -91,47 +88,46 @@ Json::Value unlockedList(const std::vector<std::string>& ids) {
 ServicesApi::ServicesApi(services::GameServices& rules) : services(rules) {}
 
 std::optional<Response> ServicesApi::handle(const Request& request) {
-    std::string path = http::pathOf(request);
-    if (path.rfind("/api/", 0) != 0) return std::nullopt;
+    if (request.path.rfind("/api/", 0) != 0) return std::nullopt;
     try {
-        return route(request, path);
+        return route(request, request.path);
     } catch (const Refused& refused) {
-        return http::error(request, static_cast<Status>(refused.status), refused.word, refused.what());
+        return http::error(refused.status, refused.word, refused.what());
     } catch (const store::Unavailable&) {
-        return http::error(request, Status::service_unavailable, "store-unavailable",
+        return http::error(503, "store-unavailable",
                            "the services' database cannot be reached; try again soon");
     }
 }
 
 Response ServicesApi::route(const Request& request, const std::string& path) {
-    Verb verb = request.method();
-    auto only = [&](Verb wanted) {
+    const std::string& verb = request.method;
+    auto only = [&](const char* wanted) {
         if (verb != wanted) throw Refused(405, "method", "this path answers another method");
     };
     if (path == "/api/signin") {
-        only(Verb::post);
+        only("POST");
         return signIn(request);
     }
     if (path == "/api/signout") {
-        only(Verb::post);
+        only("POST");
         return signOut(request);
     }
     if (path == "/api/me") {
-        only(Verb::get);
+        only("GET");
         return me(request);
     }
     if (path == "/api/scores") {
-        only(Verb::post);
+        only("POST");
         return submitScore(request);
     }
     const std::string boards = "/api/leaderboards/";
     if (path.rfind(boards, 0) == 0) {
-        only(Verb::get);
+        only("GET");
         return leaderboard(request, path.substr(boards.size()));
     }
     if (path == "/api/snapshot") {
-        if (verb == Verb::get) return getSnapshot(request);
-        if (verb == Verb::put) return putSnapshot(request);
+        if (verb == "GET") return getSnapshot(request);
+        if (verb == "PUT") return putSnapshot(request);
         throw Refused(405, "method", "GET or PUT");
     }
     throw Refused(404, "not-found", "no such path");
@@ -151,14 +147,14 @@ Response ServicesApi::signIn(const Request& request) {
     answer["wins"] = in.player.wins;
     answer["losses"] = in.player.losses;
     if (!in.key.empty()) answer["key"] = in.key;
-    return ok(request, answer);
+    return ok(answer);
 }
 
 Response ServicesApi::signOut(const Request& request) {
     services.signOut(bearer(request));
     Json::Value answer;
     answer["signedOut"] = true;
-    return ok(request, answer);
+    return ok(answer);
 }
 
 Response ServicesApi::me(const Request& request) {
@@ -184,7 +180,7 @@ Response ServicesApi::me(const Request& request) {
         unlocks.append(item);
     }
     answer["achievements"] = unlocks;
-    return ok(request, answer);
+    return ok(answer);
 }
 
 Response ServicesApi::submitScore(const Request& request) {
@@ -200,15 +196,15 @@ Response ServicesApi::submitScore(const Request& request) {
     Json::Value answer;
     answer["best"] = Json::Int64(outcome.best);
     answer["unlocked"] = unlockedList(outcome.unlocked);
-    return ok(request, answer);
+    return ok(answer);
 }
 
 Response ServicesApi::leaderboard(const Request& request, const std::string& boardText) {
     std::optional<int> board = smallNumber(boardText);
     if (!board) throw Refused(404, "unknown-board", "the game has no such board");
     int limit = services::kDefaultTopLimit;
-    if (std::optional<std::string> text = http::queryValue(request, "limit")) {
-        std::optional<int> number = smallNumber(*text);
+    if (request.hasQueryParam("limit")) {
+        std::optional<int> number = smallNumber(request.queryParam("limit"));
         if (!number) throw Refused(400, "bad-limit", "limit lies in 1..100");
         limit = *number;
     }
@@ -229,7 +225,7 @@ Response ServicesApi::leaderboard(const Request& request, const std::string& boa
         rows.append(row);
     }
     answer["top"] = rows;
-    return ok(request, answer);
+    return ok(answer);
 }
 
 Response ServicesApi::getSnapshot(const Request& request) {
@@ -238,7 +234,7 @@ Response ServicesApi::getSnapshot(const Request& request) {
     Json::Value answer;
     answer["version"] = Json::Int64(snapshot.version);
     answer["data"] = snapshot.data;
-    return ok(request, answer);
+    return ok(answer);
 }
 
 Response ServicesApi::putSnapshot(const Request& request) {
@@ -249,11 +245,11 @@ Response ServicesApi::putSnapshot(const Request& request) {
     store::SnapshotOutcome outcome = services.putSnapshot(player.id, base, data);
     Json::Value answer;
     answer["version"] = Json::Int64(outcome.current.version);
-    if (outcome.applied) return ok(request, answer);
+    if (outcome.applied) return ok(answer);
     answer["data"] = outcome.current.data;
     answer["error"] = "stale-base";
     answer["message"] = "the snapshot changed since that version; merge and write again on this version";
-    return ok(request, answer, Status::conflict);
+    return ok(answer, kConflict);
 }
 
 }  // namespace api

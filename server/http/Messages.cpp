@@ -1,53 +1,66 @@
-// Messages.cpp: response helpers.
+// Messages.cpp: request lookups and response shapes.
 #include "http/Messages.h"
 
 #include <json/json.h>
 
 namespace http {
 
-Response answer(const Request& request, Status status, std::string body, const std::string& type) {
-    Response response{status, request.version()};
-    response.set(Field::server, "drelvan-server");
-    response.set(Field::content_type, type);
-    response.keep_alive(request.keep_alive());
-    response.body() = std::move(body);
-    response.prepare_payload();
+namespace {
+struct QueryPair {
+    bool found = false;
+    std::string value;
+};
+
+QueryPair findParam(std::string_view query, std::string_view name) {
+    while (!query.empty()) {
+        std::size_t amp = query.find('&');
+        std::string_view pair = query.substr(0, amp);
+        std::size_t equals = pair.find('=');
+        if (pair.substr(0, equals) == name) {
+            return {true,
+                    equals == std::string_view::npos ? std::string() : std::string(pair.substr(equals + 1))};
+        }
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return {};
+}
+}  // namespace
+
+std::string_view Request::header(std::string_view lowerName) const {
+    for (const auto& [name, value] : headers) {
+        if (name == lowerName) return value;
+    }
+    return {};
+}
+
+std::string Request::queryParam(std::string_view name) const { return findParam(query, name).value; }
+
+bool Request::hasQueryParam(std::string_view name) const { return findParam(query, name).found; }
+
+std::string_view Response::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (key == name) return value;
+    }
+    return {};
+}
+
+Response json(int status, std::string body) {
+    Response response;
+    response.status = status;
+    response.contentType = "application/json";
+    response.body = std::move(body);
+    response.headers.emplace_back("Cache-Control", "no-store");
     return response;
 }
 
-Response error(const Request& request, Status status, const std::string& word, const std::string& message) {
-    Json::Value body;
-    body["error"] = word;
-    body["message"] = message;
+Response error(int status, const std::string& word, const std::string& message) {
+    Json::Value value(Json::objectValue);
+    value["error"] = word;
+    value["message"] = message;
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
-    Response response = answer(request, status, Json::writeString(writer, body), "application/json");
-    response.set(Field::cache_control, "no-store");
-    return response;
-}
-
-std::string pathOf(const Request& request) {
-    std::string target(request.target());
-    std::size_t query = target.find('?');
-    return query == std::string::npos ? target : target.substr(0, query);
-}
-
-std::optional<std::string> queryValue(const Request& request, const std::string& key) {
-    std::string target(request.target());
-    std::size_t start = target.find('?');
-    if (start == std::string::npos) return std::nullopt;
-    std::string query = target.substr(start + 1);
-    std::size_t at = 0;
-    while (at <= query.size()) {
-        std::size_t end = query.find('&', at);
-        if (end == std::string::npos) end = query.size();
-        std::string pair = query.substr(at, end - at);
-        std::size_t equals = pair.find('=');
-        std::string name = pair.substr(0, equals);
-        if (name == key) return equals == std::string::npos ? std::string() : pair.substr(equals + 1);
-        at = end + 1;
-    }
-    return std::nullopt;
+    return json(status, Json::writeString(writer, value));
 }
 
 }  // namespace http

@@ -1,27 +1,40 @@
-// Messages.h: the HTTP request and response types every handler of the services speaks, and the
-// shapes of their answers.
+// Messages.h: the HTTP request and response the services' handlers take and give, free of the
+// HTTP library, and the shapes of their answers.
 #pragma once
 
-#include <boost/beast/http.hpp>
-#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace http {
 
-namespace beast = boost::beast;
-using Request = beast::http::request<beast::http::string_body>;
-using Response = beast::http::response<beast::http::string_body>;
-using Status = beast::http::status;
-using Verb = beast::http::verb;
-using Field = beast::http::field;
+struct Request {
+    std::string method;                                        // "GET", "POST", ...
+    std::string path;                                          // the target before '?'
+    std::string query;                                         // the target after '?'
+    std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased
+    std::string body;
 
-/** A response with body and type, keep-alive as the request asked. */
-Response answer(const Request& request, Status status, std::string body, const std::string& type);
-/** `{"error":WORD,"message":TEXT}` with the status. */
-Response error(const Request& request, Status status, const std::string& word, const std::string& message);
-/** The request's path without its query. */
-std::string pathOf(const Request& request);
-/** The value of `key` in the request's query, as it stands (no decoding), if present. */
-std::optional<std::string> queryValue(const Request& request, const std::string& key);
+    /** The first header of that name (given lower-case), or "". */
+    std::string_view header(std::string_view lowerName) const;
+    /** A query parameter's raw value, or "" (percent escapes left as sent). */
+    std::string queryParam(std::string_view name) const;
+    bool hasQueryParam(std::string_view name) const;
+};
+
+struct Response {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    /** The value of a header set on the response, or "". */
+    std::string_view header(std::string_view name) const;
+};
+
+Response json(int status, std::string body);
+/** `{"error":WORD,"message":TEXT}`, never cached. */
+Response error(int status, const std::string& word, const std::string& message);
 
 }  // namespace http

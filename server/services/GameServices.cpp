@@ -70,7 +70,9 @@ bool validSnapshotText(const std::string& data) {
     if (!reader->parse(data.data(), data.data() + data.size(), &root, &errors) || !root.isObject())
         return false;
     for (const std::string& key : root.getMemberNames()) {
-        if (!root[key].isInt()) return false;
+        const Json::Value& member = root[key];
+        bool integer = member.type() == Json::intValue || member.type() == Json::uintValue;
+        if (!integer || !member.isInt()) return false;
     }
     return true;
 }

@@ -26,8 +26,11 @@ class PostgresCluster {
 public:
     static constexpr const char* kBinDir = "/usr/lib/postgresql/15/bin";
 
-    /** initdb and start; throws std::runtime_error with the reason when PostgreSQL cannot start. */
-    PostgresCluster() {
+    /**
+     * initdb and start; throws std::runtime_error with the reason when PostgreSQL cannot start.
+     * Not durable unless asked: unit tests never outlive the machine, and fsync costs seconds.
+     */
+    explicit PostgresCluster(bool keepOnDisk = false) : durable(keepOnDisk) {
         char pattern[] = "/tmp/drelvan-pg-XXXXXX";
         if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
         dir = pattern;
@@ -58,7 +61,8 @@ public:
     /** Starts the server (again) and waits until it accepts connections. */
     void start() {
         pid = spawn({std::string(kBinDir) + "/postgres", "-D", dir + "/data", "-k", dir, "-p",
-                     std::to_string(port), "-c", "listen_addresses=127.0.0.1", "-c", "max_connections=200"});
+                     std::to_string(port), "-c", "listen_addresses=127.0.0.1", "-c", "max_connections=200",
+                     "-c", durable ? "fsync=on" : "fsync=off"});
         std::string ping = "host=127.0.0.1 port=" + std::to_string(port) + " dbname=postgres user=drelvan";
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (PQping(ping.c_str()) != PQPING_OK) {
@@ -121,6 +125,7 @@ private:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    bool durable;
     std::string dir;
     uid_t uid = 0;
     gid_t gid = 0;

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "StoreBackends.h"
 #include "store/Migrations.h"
+#include "store/StoreBackends.h"
 
 using storetest::Backend;
 using storetest::FreshStore;

@@ -1,5 +1,5 @@
 // StoreBackends.cpp: the shared cluster and the fresh stores.
-#include "StoreBackends.h"
+#include "store/StoreBackends.h"
 
 #include <libpq-fe.h>
 
