@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ServerOptions.h"
+#include "ServicesSetup.h"
 #include "bus/LocalBus.h"
 #include "core/AsioScheduler.h"
 #include "core/Log.h"
@@ -90,6 +91,19 @@ int main(int argc, char** argv) {
 
     net::HttpRoutes routes;
     registerHealth(routes);
+    // The server is made after the routes, and set here before it starts; the live figures ask it.
+    net::Server* listening = nullptr;
+    std::unique_ptr<ServicesSetup> services;
+    try {
+        LiveCounts counts;
+        counts.playersOnline = [&listening] {
+            return listening ? static_cast<int>(listening->playConnections()) : 0;
+        };
+        services = setUpServices(options, routes, versusResults, std::move(counts));
+    } catch (const std::exception& error) {
+        std::cerr << "drelvan-server: " << error.what() << "\n";
+        return 1;
+    }
 
     net::ListenConfig listen;
     listen.address = options.listenAddress;
@@ -98,6 +112,7 @@ int main(int argc, char** argv) {
         listen.tls = net::TlsFiles{*options.tlsCert, *options.tlsKey};
     }
     net::Server server(io, listen, routes, playService.handlers());
+    listening = &server;
     std::string bound;
     try {
         bound = server.start();
@@ -105,6 +120,7 @@ int main(int argc, char** argv) {
         std::cerr << "drelvan-server: " << error.what() << "\n";
         return 1;
     }
+    services->setOrigin(std::string(listen.tls ? "https://" : "http://") + bound);
     std::printf("drelvan-server listening on %s\n", bound.c_str());
     std::fflush(stdout);
     core::logLine("listening on " + bound + (listen.tls ? " (TLS)" : "") + " with " +

@@ -203,7 +203,7 @@ Response ServicesApi::leaderboard(const Request& request, const std::string& boa
     std::optional<int> board = smallNumber(boardText);
     if (!board) throw Refused(404, "unknown-board", "the game has no such board");
     int limit = services::kDefaultTopLimit;
-    if (request.hasQueryParam("limit")) {
+    if (http::hasQueryParam(request, "limit")) {
         std::optional<int> number = smallNumber(request.queryParam("limit"));
         if (!number) throw Refused(400, "bad-limit", "limit lies in 1..100");
         limit = *number;

@@ -45,11 +45,21 @@ std::optional<std::string> ContentRoutes::fileFor(const http::Request& request) 
     return std::nullopt;
 }
 
+void ContentRoutes::setFallbackOrigin(std::string origin) {
+    std::lock_guard<std::mutex> lock(mutex);
+    fallbackOrigin = std::move(origin);
+}
+
+std::string ContentRoutes::fallback() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return fallbackOrigin;
+}
+
 std::optional<http::Response> ContentRoutes::handle(const http::Request& request) const {
     std::optional<std::string> file = fileFor(request);
     if (!file) return std::nullopt;
     if (request.method != "GET" && request.method != "HEAD") return http::error(405, "method", "GET only");
-    std::optional<http::Response> response = files.serve(request, *file, originOf(request, fallbackOrigin));
+    std::optional<http::Response> response = files.serve(request, *file, originOf(request, fallback()));
     if (!response) return http::error(404, "not-found", "no such document");
     return response;
 }

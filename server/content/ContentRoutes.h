@@ -1,6 +1,7 @@
 // ContentRoutes.h: which address of the server answers with which file of content/.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -20,11 +21,15 @@ public:
 
     /** The answer for a GET of a content address (404 for a missing file), or none for another path. */
     std::optional<http::Response> handle(const http::Request& request) const;
+    /** Once the port is bound: the address a request without a usable Host header gets. */
+    void setFallbackOrigin(std::string origin);
 
 private:
     std::optional<std::string> fileFor(const http::Request& request) const;
+    std::string fallback() const;
 
     const ContentFiles& files;
+    mutable std::mutex mutex;
     std::string fallbackOrigin;
 };
 

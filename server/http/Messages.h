@@ -1,38 +1,23 @@
-// Messages.h: the HTTP request and response the services' handlers take and give, free of the
-// HTTP library, and the shapes of their answers.
+// Messages.h: the HTTP request and response of the server's routes, as the services' handlers use
+// them, and the shapes of their answers.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "net/HttpTypes.h"
 
 namespace http {
 
-struct Request {
-    std::string method;                                        // "GET", "POST", ...
-    std::string path;                                          // the target before '?'
-    std::string query;                                         // the target after '?'
-    std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased
-    std::string body;
+using Request = drelvan::net::HttpRequest;
+using Response = drelvan::net::HttpResponse;
 
-    /** The first header of that name (given lower-case), or "". */
-    std::string_view header(std::string_view lowerName) const;
-    /** A query parameter's raw value, or "" (percent escapes left as sent). */
-    std::string queryParam(std::string_view name) const;
-    bool hasQueryParam(std::string_view name) const;
-};
+/** Whether the query names the parameter at all (with or without a value). */
+bool hasQueryParam(const Request& request, std::string_view name);
+/** The value of a header set on a response, or "". */
+std::string_view headerOf(const Response& response, std::string_view name);
 
-struct Response {
-    int status = 200;
-    std::string contentType = "text/plain; charset=utf-8";
-    std::string body;
-    std::vector<std::pair<std::string, std::string>> headers;
-
-    /** The value of a header set on the response, or "". */
-    std::string_view header(std::string_view name) const;
-};
-
+/** A JSON answer, never cached. */
 Response json(int status, std::string body);
 /** `{"error":WORD,"message":TEXT}`, never cached. */
 Response error(int status, const std::string& word, const std::string& message);

@@ -27,6 +27,8 @@ constexpr LicenceFile kLicenceFiles[] = {
 
 struct NotFound {};
 
+std::string figure(std::optional<int> value) { return value ? std::to_string(*value) : "&ndash;"; }
+
 http::Response html(int status, std::string body) {
     http::Response response;
     response.status = status;
@@ -122,10 +124,10 @@ std::string WebPages::boardTable(int board, int rows) {
 
 std::string WebPages::front() {
     std::string body = "<section><h2>Right now</h2><div class=\"figures\">";
-    body += "<div class=\"figure\" id=\"online\"><b>" + std::to_string(live.playersOnline()) +
-            "</b>players online</div>";
-    body += "<div class=\"figure\" id=\"rooms\"><b>" + std::to_string(live.roomsPlaying()) +
-            "</b>rooms playing</div>";
+    body +=
+        "<div class=\"figure\" id=\"online\"><b>" + figure(live.playersOnline()) + "</b>players online</div>";
+    body +=
+        "<div class=\"figure\" id=\"rooms\"><b>" + figure(live.roomsPlaying()) + "</b>rooms playing</div>";
     body += "<div class=\"figure\" id=\"players\"><b>" + std::to_string(services.playerCount()) +
             "</b>players signed up</div></div></section><div class=\"boards\">";
     for (const services::Board& board : services::boards()) body += boardTable(board.id, kFrontPageRows);

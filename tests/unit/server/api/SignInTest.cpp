@@ -85,7 +85,10 @@ TEST(SignInTest, MalformedSignInsAreRefusedAndCreateNobody) {
     EXPECT_EQ(api.services.playerCount(), 0);
     EXPECT_EQ(api.send("GET", "/api/signin").status, 405);
     EXPECT_EQ(api.send("GET", "/api/nothing").status, 404);
-    EXPECT_FALSE(api.api.handle(http::Request{"GET", "/leaderboards", "", {}, ""}));
+    http::Request page;
+    page.method = "GET";
+    page.path = "/leaderboards";
+    EXPECT_FALSE(api.api.handle(page));
 }
 
 }  // namespace

@@ -69,12 +69,12 @@ TEST_F(ContentFilesTest, FilesComeWithTheirTypeCachingHeadersAndTheServersAddres
     EXPECT_EQ(main->status, 200);
     EXPECT_EQ(main->contentType, "application/json");
     EXPECT_EQ(main->body, R"({"CATEGORYS":{"words":"http://127.0.0.1:8123/moregame/words.json"}})");
-    EXPECT_FALSE(main->header("ETag").empty());
-    EXPECT_FALSE(main->header("Last-Modified").empty());
-    EXPECT_EQ(main->header("Cache-Control"), "public, max-age=300");
+    EXPECT_FALSE(http::headerOf(*main, "ETag").empty());
+    EXPECT_FALSE(http::headerOf(*main, "Last-Modified").empty());
+    EXPECT_EQ(http::headerOf(*main, "Cache-Control"), "public, max-age=300");
 
     http::Request again = get("/moregame/main.json");
-    again.headers.emplace_back("if-none-match", std::string(main->header("ETag")));
+    again.headers.emplace_back("if-none-match", std::string(http::headerOf(*main, "ETag")));
     std::optional<http::Response> unchanged = routes.handle(again);
     EXPECT_EQ(unchanged->status, 304);
     EXPECT_TRUE(unchanged->body.empty());

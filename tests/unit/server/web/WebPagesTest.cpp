@@ -7,8 +7,8 @@
 namespace {
 
 struct FixedFigures : web::LiveFigures {
-    int playersOnline() const override { return 7; }
-    int roomsPlaying() const override { return 3; }
+    std::optional<int> playersOnline() const override { return 7; }
+    std::optional<int> roomsPlaying() const override { return 3; }
 };
 
 class WebPagesTest : public testing::Test {
