@@ -14,6 +14,8 @@ public:
 
     bool init() override;
     void onKeyReleased(eng::KeyCode key, eng::Event* event) override;
+    // Space is the board's own: on the result panel it starts the next word.
+    bool keepsKey(eng::KeyCode key) const override { return key == eng::KeyCode::Space; }
     void callback_btn(int tag) override;
     // The board's renewSpr, then the hearts digit.
     void renewSpr() override;

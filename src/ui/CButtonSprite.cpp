@@ -1,10 +1,43 @@
 // CButtonSprite.cpp
 #include "ui/CButtonSprite.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Director.h"
+#include "engine/platform/Trace.h"
 #include "rules/dGamehandler.h"
+#include "ui/FocusRing.h"
+#include "ui/KeyFocus.h"
+
+namespace {
+
+// Above every child a screen adds, so the ring is never covered on its own layer.
+constexpr int kFocusRingZ = 1 << 20;
+// A button covering more of the screen than this is a backdrop (tap outside to close), not a stop.
+constexpr float kBackdropShare = 0.5f;
+
+// Layers in the order they entered the running scene; the last one owns the keyboard's focus.
+std::vector<const CButtonSprite*>& enteredLayers() {
+    static std::vector<const CButtonSprite*> layers;
+    return layers;
+}
+
+// Whether the keyboard has been used to move the focus; from then on it is shown.
+bool focusShown = false;
+
+// A test playing by keyboard reads where the focus went.
+void traceFocus(const eng::Sprite* button) {
+    if (button) eng::Trace::instance().event("focus", {{"tag", eng::Trace::num(button->getTag())}});
+}
+
+bool shownInTree(const eng::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+}  // namespace
 
 CButtonSprite::CButtonSprite() = default;
 
@@ -14,11 +47,22 @@ bool CButtonSprite::init() {
     if (!eng::Layer::init()) return false;
     btnArray = std::make_unique<eng::RefVector<eng::Sprite>>();
     removedBtnArray = std::make_unique<eng::RefVector<eng::Sprite>>();
+    // Added before any subclass's keyboard listener, so focus keys are heard first.
+    eng::KeyboardListener* focusKeys = eng::KeyboardListener::create();
+    focusKeys->onKeyPressed = [this](eng::KeyCode key, eng::Event* event) {
+        if (onFocusKeyPressed(key)) event->stopPropagation();
+    };
+    focusKeys->onKeyReleased = [this](eng::KeyCode key, eng::Event* event) {
+        if (onFocusKeyReleased(key)) event->stopPropagation();
+    };
+    eng::Director::instance().eventDispatcher().addListener(focusKeys, this);
+    addChild(ui::FocusRing::create([this] { return focusedBtn(); }), kFocusRingZ);
     return true;
 }
 
 void CButtonSprite::onEnter() {
     eng::Layer::onEnter();
+    enteredLayers().push_back(this);
     setKeyboardEnabled(true);
     eng::TouchListener* listener = eng::TouchListener::create();
     listener->setSwallowTouches(true);
@@ -29,6 +73,8 @@ void CButtonSprite::onEnter() {
 }
 
 void CButtonSprite::onExit() {
+    auto& layers = enteredLayers();
+    layers.erase(std::remove(layers.begin(), layers.end(), this), layers.end());
     setKeyboardEnabled(false);
     eng::Director::instance().eventDispatcher().removeListenersForNode(this);
     btnArray.reset();
@@ -52,6 +98,7 @@ bool CButtonSprite::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
         }
         if (touchObject) continue;
         touchObject = button;
+        focused_ = button;
         setTouchObjectOpacity(button, kPressedOpacity);
         touch_btn();
         break;
@@ -81,6 +128,79 @@ void CButtonSprite::onTouchEnded(eng::Touch* touch, eng::Event* /*event*/) {
 }
 
 void CButtonSprite::onKeyPressed(eng::KeyCode /*key*/, eng::Event* /*event*/) {}
+
+std::vector<eng::Sprite*> CButtonSprite::focusStops() const {
+    std::vector<eng::Sprite*> stops;
+    if (!btnArray) return stops;
+    eng::Size win = eng::Director::instance().getWinSize();
+    for (eng::Sprite* button : *btnArray) {
+        eng::Rect box = ui::FocusRing::worldBox(button);
+        bool backdrop = box.size.width * box.size.height > kBackdropShare * win.width * win.height;
+        if (!backdrop && shownInTree(button)) stops.push_back(button);
+    }
+    return stops;
+}
+
+bool CButtonSprite::ownsFocus() const {
+    return isRunning() && !enteredLayers().empty() && enteredLayers().back() == this;
+}
+
+eng::Sprite* CButtonSprite::focusedBtn() {
+    if (!focusShown || !ownsFocus() || !touchEnabled || !isKeyboardEnabled()) return nullptr;
+    std::vector<eng::Sprite*> stops = focusStops();
+    if (stops.empty()) return nullptr;
+    if (std::find(stops.begin(), stops.end(), focused_) != stops.end()) return focused_;
+    std::vector<eng::Rect> boxes;
+    for (eng::Sprite* stop : stops) boxes.push_back(ui::FocusRing::worldBox(stop));
+    focused_ = stops[static_cast<std::size_t>(ui::moveFocus(boxes, -1, eng::KeyCode::Tab))];
+    return focused_;
+}
+
+bool CButtonSprite::onFocusKeyPressed(eng::KeyCode key) {
+    if (!ownsFocus() || !touchEnabled || !isKeyboardEnabled()) return false;
+    if (ui::isFocusMove(key)) {
+        bool wasShown = focusShown;
+        focusShown = true;
+        eng::Sprite* from = focusedBtn();
+        // The first move only shows where the focus is.
+        if (!wasShown || !from) {
+            traceFocus(from);
+            return true;
+        }
+        std::vector<eng::Sprite*> stops = focusStops();
+        std::vector<eng::Rect> boxes;
+        for (eng::Sprite* stop : stops) boxes.push_back(ui::FocusRing::worldBox(stop));
+        int current = static_cast<int>(std::find(stops.begin(), stops.end(), from) - stops.begin());
+        focused_ = stops[static_cast<std::size_t>(ui::moveFocus(boxes, current, key))];
+        traceFocus(focused_);
+        return true;
+    }
+    bool presses = key == eng::KeyCode::Enter || key == eng::KeyCode::Space;
+    if (!presses || keepsKey(key) || touchObject || heldKey_ != eng::KeyCode::None) return false;
+    eng::Sprite* button = focusedBtn();
+    if (!button) return false;
+    heldKey_ = key;
+    touchObject = button;
+    setTouchObjectOpacity(button, kPressedOpacity);
+    touch_btn();
+    return true;
+}
+
+bool CButtonSprite::onFocusKeyReleased(eng::KeyCode key) {
+    if (ui::isFocusMove(key)) return ownsFocus();
+    if (key != heldKey_ || heldKey_ == eng::KeyCode::None) return false;
+    heldKey_ = eng::KeyCode::None;
+    eng::Sprite* button = touchObject;
+    // A button taken out meanwhile is not pressed (and may be gone).
+    if (!button || !btnArray || !btnArray->contains(button)) {
+        touchObject = nullptr;
+        return true;
+    }
+    setTouchObjectOpacity(button, kNormalOpacity);
+    touchObject = nullptr;
+    callback_btn(button->getTag());
+    return true;
+}
 
 void CButtonSprite::addBtn(eng::Sprite* sprite, int tag) {
     if (!sprite || !btnArray) return;

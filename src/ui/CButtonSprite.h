@@ -1,8 +1,15 @@
 // CButtonSprite.h: the base layer of every screen and overlay with buttons: tracks one touch, presses
 // and dims the registered button under it, and swallows every touch that reaches it.
+//
+// The keyboard reaches the same buttons: on the layer entered last (the open screen, or the
+// overlay on top of it), arrows and Tab move a focus, drawn as a ring, between its buttons in their
+// visual order, and Return or Space presses the focused one as a touch would (dimmed while held,
+// pressed on release). The focus shows from the first arrow or Tab on and stays for every layer
+// after; a click on a button moves it there.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Geometry.h"
@@ -34,6 +41,10 @@ public:
     virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
     // Keys are handled on release by subclasses; pressing does nothing.
     void onKeyPressed(eng::KeyCode key, eng::Event* event) override;
+    // Keys the screen keeps for its own meaning even while a button has the focus.
+    virtual bool keepsKey(eng::KeyCode /*key*/) const { return false; }
+    // The button with the keyboard's focus while the focus is shown on this layer, else null.
+    eng::Sprite* focusedBtn();
 
     // Sets the tag and registers the sprite; adding it to the scene is the caller's business.
     void addBtn(eng::Sprite* sprite, int tag);
@@ -69,4 +80,12 @@ public:
 private:
     static void applyOpacityToTree(eng::Node* node, uint8_t opacity);
     eng::Vec2 toLayerSpace(eng::Touch* touch) const;
+    // The buttons the focus can stop at: registered, shown, not a whole-screen backdrop.
+    std::vector<eng::Sprite*> focusStops() const;
+    bool ownsFocus() const;
+    bool onFocusKeyPressed(eng::KeyCode key);
+    bool onFocusKeyReleased(eng::KeyCode key);
+
+    eng::Sprite* focused_ = nullptr;  // only used while it is one of btnArray's buttons
+    eng::KeyCode heldKey_ = eng::KeyCode::None;
 };

@@ -35,7 +35,17 @@ public final class HostOptions {
             "  --join CODE         join a friend's invitation at start",
             "  --decline CODE      decline a friend's invitation at start",
             "  --quiet             no host log lines (errors still show)",
-            "  --help              show this text");
+            "  --help              show this text",
+            "",
+            "keys in the window:",
+            "  a..z                guess a letter on the board",
+            "  arrows, Tab         move the focus between the open screen's buttons (Shift+Tab: back)",
+            "  Return, Space       press the focused button (on the board Space plays the next word)",
+            "  Escape, Backspace   back: pause, close a popup, leave a screen",
+            "  F11                 full screen on and off",
+            "  F1..F5              online versus (F1 lists them)",
+            "",
+            "environment: DRELVAN_RENDERER=software|opengl overrides the renderer choice");
 
     public boolean help;
     public boolean signedIn;
