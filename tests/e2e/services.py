@@ -10,7 +10,7 @@ import time
 from harness import ROOT, scratch
 
 BUILD = os.environ.get("DRELVAN_BUILD_DIR", os.path.join(ROOT, "build", "release"))
-SERVER = os.path.join(BUILD, "server", "drelvan-server")
+SERVER = os.environ.get("DRELVAN_SERVER", os.path.join(BUILD, "server", "drelvan-server"))
 FIRST_LINE = "drelvan-server listening on "
 
 
@@ -42,7 +42,8 @@ class Server:
         return self.proc.stdout.readline() if ready else ""
 
     def log(self):
-        self._log.flush()
+        if not self._log.closed:
+            self._log.flush()
         with open(self.log_path, encoding="utf-8") as f:
             return f.read()
 

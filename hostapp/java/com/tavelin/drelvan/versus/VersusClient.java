@@ -168,7 +168,12 @@ public final class VersusClient implements PlaySocket.Events {
 
     /** Leaves the queue or withdraws the invitation; a running room is left through the game. */
     public void cancel() {
-        thread.execute(this::cancelRequest);
+        thread.execute(() -> {
+            boolean waiting = acceptReported && phase != Phase.IDLE && phase != Phase.IN_ROOM;
+            cancelRequest();
+            // The game's matching screen would wait for its own time limit otherwise.
+            if (waiting) toGame(MATCH_FAILED);
+        });
     }
 
     /** Asks the player for a friend's code; the answer comes back through {@link #typed}. */
@@ -216,6 +221,7 @@ public final class VersusClient implements PlaySocket.Events {
         phase = wanted;
         request = message;
         heldForRoom.clear();
+        acceptReported = false;
         if (wanted != Phase.INVITING) reportAccept();
         game.status(status);
         sendWhenReady(message);
@@ -277,7 +283,10 @@ public final class VersusClient implements PlaySocket.Events {
         }
         if (phase == Phase.IN_ROOM) {
             relay(code, a, b);
-            if (code == 56) roomOver();
+            if (code == 56) {
+                roomOver();
+                game.status("");
+            }
         } else if (phase != Phase.IDLE) {
             if (code == 56) {
                 cancelRequest();
@@ -442,7 +451,10 @@ public final class VersusClient implements PlaySocket.Events {
             return;
         }
         toGame(relayed.message);
-        if (relayed.message[0] == 'j' || relayed.message[0] == 'l') roomOver();
+        if (relayed.message[0] == 'j' || relayed.message[0] == 'l') {
+            roomOver();
+            game.status(relayed.message[0] == 'j' ? "The opponent left" : "No match could be formed");
+        }
     }
 
     @Override
