@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
         counts.playersOnline = [&listening] {
             return listening ? static_cast<int>(listening->playConnections()) : 0;
         };
+        counts.roomsPlaying = [&playService] { return static_cast<int>(playService.lobby().rooms()); };
         services = setUpServices(options, routes, versusResults, std::move(counts));
     } catch (const std::exception& error) {
         std::cerr << "drelvan-server: " << error.what() << "\n";

@@ -59,9 +59,12 @@ public:
     // Answers false when the code is already in use.
     virtual void create(const std::string& code, const Ticket& owner, core::Duration lifetime,
                         Answer<bool> done) = 0;
-    // In one atomic step removes the invitation and answers its owner; nothing when the code is
-    // unknown or expired.
-    virtual void take(const std::string& code, Answer<std::optional<Ticket>> done) = 0;
+    struct Taken {
+        std::optional<Ticket> owner;  // nothing: unknown, expired, or the taker's own
+        bool own = false;             // the taker owns it: it stays
+    };
+    // In one atomic step removes the invitation and answers its owner, unless the taker owns it.
+    virtual void take(const std::string& code, const std::string& taker, Answer<Taken> done) = 0;
     // Removes the invitation only while it is still the owner's; answers whether it did.
     virtual void withdraw(const std::string& code, const std::string& owner, Answer<bool> done) = 0;
 };

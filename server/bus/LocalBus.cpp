@@ -58,19 +58,23 @@ void LocalInviteBoard::create(const std::string& code, const Ticket& owner, core
     done(created);
 }
 
-void LocalInviteBoard::take(const std::string& code, Answer<std::optional<Ticket>> done) {
-    std::optional<Ticket> owner;
+void LocalInviteBoard::take(const std::string& code, const std::string& taker, Answer<Taken> done) {
+    Taken taken;
     {
         std::lock_guard lock(mutex_);
         const auto it = entries_.find(code);
         if (it != entries_.end()) {
-            if (it->second.expires > now()) {
-                owner = std::move(it->second.owner);
+            if (it->second.expires <= now()) {
+                entries_.erase(it);
+            } else if (it->second.owner.player == taker) {
+                taken.own = true;
+            } else {
+                taken.owner = std::move(it->second.owner);
+                entries_.erase(it);
             }
-            entries_.erase(it);
         }
     }
-    done(std::move(owner));
+    done(std::move(taken));
 }
 
 void LocalInviteBoard::withdraw(const std::string& code, const std::string& owner, Answer<bool> done) {

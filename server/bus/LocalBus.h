@@ -29,7 +29,7 @@ public:
     explicit LocalInviteBoard(const core::Scheduler* clock) : clock_(clock) {}
     void create(const std::string& code, const Ticket& owner, core::Duration lifetime,
                 Answer<bool> done) override;
-    void take(const std::string& code, Answer<std::optional<Ticket>> done) override;
+    void take(const std::string& code, const std::string& taker, Answer<Taken> done) override;
     void withdraw(const std::string& code, const std::string& owner, Answer<bool> done) override;
 
 private:

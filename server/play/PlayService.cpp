@@ -1,59 +1,36 @@
 #include "play/PlayService.h"
 
 #include "core/Log.h"
-#include "core/Secrets.h"
-#include "proto/CloseCodes.h"
-#include "proto/Control.h"
-#include "proto/Limits.h"
+#include "play/PlaySession.h"
 
 namespace drelvan::play {
 
-struct PlayService::State {
-    core::Scheduler& scheduler;
-    bus::Bus& bus;
-    room::VersusResults& results;
-    PlayConfig config;
-};
-
 namespace {
 
-class Session final : public net::PlayHandler {
-public:
-    explicit Session(std::shared_ptr<net::PlayConnection> connection) : connection_(std::move(connection)) {}
-    void onText(std::string_view text) override {
-        const proto::ParsedControl parsed = proto::parseControl(text);
-        if (!parsed.message) {
-            connection_->close(proto::kClosePolicy, parsed.error);
-            return;
-        }
-        if (std::holds_alternative<proto::Ping>(*parsed.message)) {
-            connection_->sendText(proto::pongMessage());
-        } else if (std::holds_alternative<proto::Hello>(*parsed.message)) {
-            connection_->sendText(proto::welcomeMessage(core::randomHex(proto::kSeatSecretBytes)));
-        } else {
-            connection_->sendText(proto::errorMessage("unavailable", "not served yet"));
-        }
-    }
-    void onBinary(std::string_view) override {
-        connection_->close(proto::kClosePolicy, "relay frame outside a room");
-    }
-    void onEnded(net::ConnectionEnd, std::uint16_t) override {}
-
-private:
-    std::shared_ptr<net::PlayConnection> connection_;
-};
+LobbyConfig lobbyConfig(const PlayConfig& config) {
+    LobbyConfig lobby;
+    lobby.bot = config.bot;
+    lobby.botAfter = config.botAfter;
+    return lobby;
+}
 
 }  // namespace
 
-PlayService::PlayService(core::Scheduler& scheduler, bus::Bus& bus, room::VersusResults& results,
+PlayService::PlayService(core::Scheduler& scheduler, bus::Bus& bus, const room::VersusResults& results,
                          PlayConfig config)
-    : state_(std::make_shared<State>(State{scheduler, bus, results, std::move(config)})) {}
-
-PlayService::~PlayService() = default;
+    : scheduler_(scheduler),
+      words_(room::WordBank::load(config.assetsDir)),
+      lobby_(scheduler, bus, words_, results, lobbyConfig(config)) {
+    if (words_.empty()) {
+        core::logLine("word lists: none under " + config.assetsDir + "; rooms cannot agree on words");
+    }
+}
 
 net::PlayHandlerFactory PlayService::handlers() {
-    return [](std::shared_ptr<net::PlayConnection> connection) -> std::shared_ptr<net::PlayHandler> {
-        return std::make_shared<Session>(std::move(connection));
+    return [this](std::shared_ptr<net::PlayConnection> connection) -> std::shared_ptr<net::PlayHandler> {
+        auto session = std::make_shared<PlaySession>(lobby_, scheduler_, std::move(connection));
+        session->start();
+        return session;
     };
 }
 

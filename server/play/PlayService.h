@@ -1,5 +1,5 @@
 // PlayService.h: the play socket's protocol over the match and room layers: one PlaySession per
-// connection, the seats that outlive connections, matching, rooms and the bot.
+// connection, the lobby of seats, the word lists the rooms and the bot read.
 #pragma once
 
 #include <memory>
@@ -8,7 +8,9 @@
 #include "bus/Bus.h"
 #include "core/Scheduler.h"
 #include "net/PlaySocket.h"
+#include "play/Lobby.h"
 #include "room/VersusResults.h"
+#include "room/WordBank.h"
 
 namespace drelvan::play {
 
@@ -20,13 +22,15 @@ struct PlayConfig {
 
 class PlayService {
 public:
-    PlayService(core::Scheduler& scheduler, bus::Bus& bus, room::VersusResults& results, PlayConfig config);
-    ~PlayService();
+    PlayService(core::Scheduler& scheduler, bus::Bus& bus, const room::VersusResults& results,
+                PlayConfig config);
     net::PlayHandlerFactory handlers();
+    const Lobby& lobby() const { return lobby_; }
 
 private:
-    struct State;
-    std::shared_ptr<State> state_;
+    core::Scheduler& scheduler_;
+    room::WordBank words_;
+    Lobby lobby_;
 };
 
 }  // namespace drelvan::play

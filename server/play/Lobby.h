@@ -1,0 +1,86 @@
+// Lobby.h: the seats of this process and what happens to them: hello and resume, quick match,
+// invitations, rooms (with a person or the bot), drops and leaves. Sessions call it; the matchmaker
+// calls back into it when players are paired.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "bus/Bus.h"
+#include "core/Scheduler.h"
+#include "match/Matchmaker.h"
+#include "net/PlaySocket.h"
+#include "play/Seat.h"
+#include "proto/Control.h"
+#include "room/Bot.h"
+#include "room/Room.h"
+#include "room/VersusResults.h"
+#include "room/WordBank.h"
+
+namespace drelvan::play {
+
+struct LobbyConfig {
+    bool bot = true;
+    core::Duration botAfter = std::chrono::seconds(5);
+    core::Duration inviteLifetime = match::kInviteLifetime;
+    room::BotPace botPace;
+};
+
+class Lobby final : public match::MatchEvents {
+public:
+    Lobby(core::Scheduler& scheduler, bus::Bus& bus, const room::WordBank& words,
+          const room::VersusResults& results, LobbyConfig config);
+    ~Lobby() override;
+
+    std::shared_ptr<Seat> hello(const proto::Hello& hello,
+                                const std::shared_ptr<net::PlayConnection>& connection);
+    // The seat taken back, or null when no held seat has that secret and room.
+    std::shared_ptr<Seat> resume(const proto::Resume& resume,
+                                 const std::shared_ptr<net::PlayConnection>& connection);
+
+    void quick(const std::shared_ptr<Seat>& seat);
+    void invite(const std::shared_ptr<Seat>& seat);
+    void cancel(const std::shared_ptr<Seat>& seat);
+    void join(const std::shared_ptr<Seat>& seat, const std::string& code);
+    void decline(const std::shared_ptr<Seat>& seat, const std::string& code);
+    room::Room::Verdict relay(const std::shared_ptr<Seat>& seat, const proto::ClientRelay& frame);
+    // The connection ended; leave: on purpose (the room hears 'j' at once), else lost (held).
+    void disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConnection* connection, bool leave);
+
+    void paired(const bus::Ticket& first, const bus::Ticket& second) override;
+    void botWanted(const bus::Ticket& waiting) override;
+    void inviteExpired(const bus::Ticket& owner) override;
+    void inviteDeclined(const bus::Ticket& owner) override;
+
+    std::size_t seats() const;
+    std::size_t rooms() const;
+
+private:
+    std::shared_ptr<Seat> find(const std::string& player) const;
+    void forget(Seat& seat);
+    bus::Ticket ticketOf(const Seat& seat) const;
+    // A seat whose room ended goes back to the lobby; false while its room is still on.
+    bool leaveEndedRoom(Seat& seat);
+    bool refuseBusy(Seat& seat);
+    std::shared_ptr<room::Room> openRoom(std::array<room::SeatProfile, 2> profiles);
+    void seatInRoom(Seat& seat, const std::shared_ptr<room::Room>& room, int index);
+    void roomClosed(const std::string& id);
+    static void tell(Seat& seat, std::string text);
+    static void unknownCode(Seat& seat);
+
+    core::Scheduler& scheduler_;
+    bus::Bus& bus_;
+    const room::WordBank& words_;
+    const room::VersusResults& results_;
+    LobbyConfig config_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<Seat>> bySecret_;
+    std::unordered_map<std::string, std::shared_ptr<Seat>> byPlayer_;
+    std::unordered_map<std::string, std::shared_ptr<room::Room>> rooms_;
+    std::unordered_map<std::string, std::shared_ptr<room::Bot>> bots_;
+    match::Matchmaker matchmaker_;
+};
+
+}  // namespace drelvan::play

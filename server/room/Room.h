@@ -1,0 +1,110 @@
+// Room.h: one versus room of two seats. It numbers what it sends each seat (from 1) into the bus's
+// room streams, so a seat that comes back gets what it missed once and in order, and runs the room
+// rules: 'b' when both are in; 'f' (per seat) then 'g' once both games offered; every key as 'h'
+// to the other, checked against the round; 54 as 'i'; 56 or a seat gone as 'j'; 55 from both as
+// 'b' again; every 117 as the opponent record. Thread-safe.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bus/Bus.h"
+#include "core/Scheduler.h"
+#include "proto/RelayFrame.h"
+#include "room/Agreement.h"
+#include "room/Round.h"
+#include "room/VersusResults.h"
+#include "room/WordBank.h"
+
+namespace drelvan::room {
+
+struct SeatProfile {
+    std::string player;    // public id
+    proto::Opponent card;  // wins, losses, nation, name as the other player sees them
+    std::optional<std::string> servicesToken;
+    bool bot = false;
+};
+
+struct RoomContext {
+    bus::RoomStreams& streams;
+    core::Scheduler& scheduler;
+    const WordBank& words;
+    const VersusResults& results;
+    RandomDraw draw;
+    // Called once, when the room has ended and its hold time passed; the owner forgets it then.
+    std::function<void(const std::string& room)> closed;
+};
+
+class Room : public std::enable_shared_from_this<Room> {
+public:
+    Room(std::string id, std::array<SeatProfile, 2> seats, RoomContext context);
+    ~Room();
+
+    // Sends each seat the other's card, then 'b' to both.
+    void start();
+
+    struct Verdict {
+        bool accepted = true;
+        std::string reason;  // why the sender must be closed with 1008
+    };
+    // One relay frame of the seat's player.
+    Verdict relay(int seat, const proto::ClientRelay& frame);
+    // The seat's player left on purpose (host message 56 or a clean close).
+    void leave(int seat);
+    // The seat's connection was lost; the other hears 'j' unless the seat is back in time.
+    void lost(int seat);
+    // The seat is connected again.
+    void back(int seat);
+
+    const std::string& id() const { return id_; }
+    // The last of the seat's own sequence numbers the room took.
+    std::uint32_t got(int seat) const;
+    // How many frames the room sent the seat.
+    std::uint32_t sent(int seat) const;
+    // The room has ended (a seat left or is gone): nothing more is played in it.
+    bool ended() const;
+
+private:
+    enum class Phase { Offers, Playing, Finished, Ended };
+    struct Seat {
+        SeatProfile profile;
+        std::uint32_t sent = 0;
+        std::uint32_t got = 0;
+        Offer offer;
+        bool rematch = false;
+        bool lost = false;
+        core::TimerHandle grace;
+    };
+    using Results = std::vector<VersusResult>;
+
+    Verdict play(int seat, const proto::ClientRelay& frame, Results& results);
+    void send(int seat, const std::string& body);
+    void sendBoth(const std::string& body);
+    void maybeAgree();
+    void finish(int winner, VersusEnd end, Results& results);
+    // The room ends: the seat that is gone (or -1) loses a running round, the others hear 'j'.
+    void end(int gone, Results& results);
+    void armTurnClock();
+    void onTurnClock(int moves);
+    void onGraceOver(int seat);
+    void publish(const Results& results) const;
+    int other(int seat) const { return 1 - seat; }
+
+    const std::string id_;
+    RoomContext context_;
+    mutable std::mutex mutex_;
+    std::array<Seat, 2> seats_;
+    Phase phase_ = Phase::Offers;
+    std::optional<Round> round_;
+    core::TimerHandle turnClock_;
+    core::Clock::time_point lastMove_{};
+    core::TimerHandle hold_;
+    bool started_ = false;
+};
+
+}  // namespace drelvan::room
