@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -51,10 +52,14 @@ void traceMissingAssets() {
 }
 
 void traceScenes() {
-    Director::instance().setSceneObserver([](Scene* scene) {
+    Director::instance().setSceneObserver([](Scene* scene, SceneArrival arrival) {
         if (!Trace::instance().enabled()) return;
         const Node* shown = scene->getChildrenCount() > 0 ? scene->getChildren().at(0) : scene;
-        Trace::instance().event("scene", {{"name", Trace::str(className(shown))}});
+        static const char* const kChanges[] = {"first", "direct", "fade"};
+        auto millis = static_cast<int64_t>(std::lround(arrival.seconds * 1000));
+        Trace::instance().event("scene", {{"name", Trace::str(className(shown))},
+                                          {"change", Trace::str(kChanges[static_cast<int>(arrival.kind)])},
+                                          {"ms", Trace::num(millis)}});
     });
 }
 
@@ -111,7 +116,9 @@ int runEngine(const RunOptions& options, const EngineHooks& hooks) {
         AudioEngine::instance().setBackend(std::make_unique<SdlAudioBackend>());
 
     LoopContext context(options, hooks);
-    int status = options.headless ? runHeadlessLoop(context) : runWindowLoop(context);
+    int status = !context.createApplication() ? 1
+                 : options.headless           ? runHeadlessLoop(context)
+                                              : runWindowLoop(context);
 
     if (hooks.shutdown) hooks.shutdown();
     Director& director = Director::instance();
@@ -136,6 +143,17 @@ int runEngine(const RunOptions& options, const EngineHooks& hooks) {
     return status;
 }
 
+bool LoopContext::createApplication() {
+    if (hooks.createApplication) hooks.createApplication();
+    Application* app = Application::getInstance();
+    if (!app) {
+        std::fprintf(stderr, "drelvan: no application object was created\n");
+        return false;
+    }
+    app->initSurfaceAttributes();
+    return true;
+}
+
 bool LoopContext::launch(SDL_Renderer* renderer, Size frameSize) {
     sdlRenderer = renderer;
     loader = std::make_unique<SdlTextureLoader>(renderer);
@@ -147,14 +165,8 @@ bool LoopContext::launch(SDL_Renderer* renderer, Size frameSize) {
     director.renderer().setDevice(device.get());
     if (hooks.frameHook) director.setFrameHook(hooks.frameHook);
 
-    if (hooks.createApplication) hooks.createApplication();
     Application* app = Application::getInstance();
-    if (!app) {
-        std::fprintf(stderr, "drelvan: no application object was created\n");
-        return false;
-    }
-    app->initSurfaceAttributes();
-    if (!app->applicationDidFinishLaunching()) {
+    if (!app || !app->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "drelvan: the game did not start\n");
         return false;
     }

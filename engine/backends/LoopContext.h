@@ -21,6 +21,9 @@ struct LoopContext {
     std::unique_ptr<SdlTextureLoader> loader;
     std::unique_ptr<SdlRenderDevice> device;
 
+    // Makes the game's application object and asks it for its drawing-surface attributes, before
+    // any window or view exists. False when no application object was made.
+    bool createApplication();
     // Wires the renderer into the engine, makes the view and starts the game. False when the
     // game could not start.
     bool launch(SDL_Renderer* renderer, Size frameSize);

@@ -87,13 +87,14 @@ void Director::switchScene() {
         transition->onEnter();
         return;
     }
+    SceneArrival arrival{running_ ? SceneArrival::Kind::Direct : SceneArrival::Kind::First, 0};
     takeDown(running_.get());
     running_ = next;
     if (!entered && running_) {
         running_->onEnter();
         running_->onEnterTransitionFinished();
     }
-    if (sceneObserver_ && running_) sceneObserver_(running_.get());
+    if (sceneObserver_ && running_) sceneObserver_(running_.get(), arrival);
 }
 
 void Director::mainLoop(float dt) {

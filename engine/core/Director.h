@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
@@ -22,6 +24,12 @@ namespace eng {
 
 class Scene;
 class TransitionFade;
+
+// How a scene came to be shown: as the first one, at once, or through a fade of `seconds`.
+struct SceneArrival {
+    enum class Kind { First, Direct, Fade } kind = Kind::First;
+    float seconds = 0;
+};
 
 class Director {
 public:
@@ -56,7 +64,12 @@ public:
     bool isAnimating() const { return animating_; }
     // Asks the loop to finish; the running scene is taken down at the end of the frame, after
     // which hasEnded() tells the loop owner to stop.
-    void end() { endRequested_ = true; }
+    // Ends the application after this frame; `why` is what a scripted run that ends early reports.
+    void end(std::string why = "the game asked to end") {
+        endRequested_ = true;
+        endReason_ = std::move(why);
+    }
+    const std::string& endReason() const { return endReason_; }
     bool isEndRequested() const { return endRequested_ || ended_; }
     bool hasEnded() const { return ended_; }
 
@@ -78,8 +91,10 @@ public:
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
 
-    // Told each time a scene (not a transition) becomes the one shown.
-    void setSceneObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
+    // Told each time a scene (not a transition) becomes the one shown, and how; a faded scene is
+    // told at the start of its fade.
+    using SceneObserver = std::function<void(Scene*, SceneArrival)>;
+    void setSceneObserver(SceneObserver observer) { sceneObserver_ = std::move(observer); }
     // Runs first thing every frame (the host's callback queue).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
@@ -111,7 +126,8 @@ private:
     bool stats_ = false, paused_ = false, animating_ = true, endRequested_ = false, ended_ = false;
     bool drawn_ = false;
     int64_t frames_ = 0;
-    std::function<void(Scene*)> sceneObserver_;
+    SceneObserver sceneObserver_;
+    std::string endReason_;
     std::function<void()> frameHook_;
 };
 

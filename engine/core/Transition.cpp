@@ -26,7 +26,7 @@ void TransitionFade::onEnter() {
     if (out_) out_->onExitTransitionStarted();
     in_->onEnter();
     schedule([this](float dt) { tick(dt); }, 0, "transition");
-    if (director.sceneObserver_) director.sceneObserver_(in_.get());
+    if (director.sceneObserver_) director.sceneObserver_(in_.get(), {SceneArrival::Kind::Fade, duration_});
 }
 
 void TransitionFade::tick(float dt) {

@@ -152,7 +152,7 @@ void AgreeLayer::keyReleased(eng::KeyCode key, eng::Event* event) {
     if (key != eng::KeyCode::Back) return;
     event->stopPropagation();
     removeKeyListener();
-    eng::Director::instance().end();
+    eng::Director::instance().end("the terms were declined");
 }
 
 void AgreeLayer::removeKeyListener() {

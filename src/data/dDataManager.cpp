@@ -63,7 +63,9 @@ bool readExisting(const std::string& path, std::string& text) {
 }
 
 // A list the game cannot run without is missing.
-void endApplication() { eng::Director::instance().end(); }
+void endApplication(const std::string& name) {
+    eng::Director::instance().end("the asset " + name + " is missing");
+}
 
 Json::Value groupDocument(dDataManager& data, const saved::File& f) {
     Json::Value root(Json::objectValue);
@@ -167,7 +169,7 @@ std::string dDataManager::LoadFile(const char* name, _dataType type) {
 
     const saved::File* f = type == FILE_WRITABLE ? saved::findFile(name) : nullptr;
     if (!f) {
-        endApplication();
+        endApplication(path);
         return "";
     }
     applyDefaults(*this, *f);

@@ -140,7 +140,7 @@ void NoticeLayer::callback_btn(int tag) {
     dGamehandler* game = dGamehandler::SharedInstance();
     switch (tag) {
         case TAG_QUIT:
-            eng::Director::instance().end();
+            eng::Director::instance().end("the player quit");
             break;
         case TAG_LEAVE:
             game->continueDataInit();

@@ -167,6 +167,12 @@ int runHeadlessLoop(LoopContext& context) {
         std::fprintf(stderr, "drelvan: %s\n", error.c_str());
         return 2;
     }
+    if (director.hasEnded())
+        std::fprintf(stderr, "drelvan: the game ended at frame %lld: %s\n",
+                     static_cast<long long>(director.frameCount()), director.endReason().c_str());
+    else
+        std::fprintf(stderr, "drelvan: the script ended without quit at frame %lld\n",
+                     static_cast<long long>(director.frameCount()));
     return 0;
 }
 

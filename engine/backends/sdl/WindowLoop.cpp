@@ -9,6 +9,7 @@
 #include "engine/backends/sdl/RendererChoice.h"
 #include "engine/backends/sdl/WindowGeometry.h"
 #include "engine/backends/sdl/WindowInput.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/FileUtils.h"
@@ -89,9 +90,23 @@ private:
     WindowGeometry last_;
 };
 
+// The game's surface attributes shape the window's drawing surface, so they go to SDL before
+// the window is made; renderers that draw through OpenGL honour them.
+void applySurfaceAttributes(const SurfaceAttributes& a) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
+}
+
 }  // namespace
 
 int runWindowLoop(LoopContext& context) {
+    applySurfaceAttributes(Application::surfaceAttributes());
     context.window = openWindow(context.options);
     if (!context.window) {
         std::fprintf(stderr, "drelvan: no window: %s\n", SDL_GetError());

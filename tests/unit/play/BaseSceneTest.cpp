@@ -72,6 +72,15 @@ protected:
     }
     // Lets a fade to the next scene run to its end.
     void finishFade() { frames(40); }
+    // Frames run one at a time until `done` holds; the count, or `limit` + 1 when it never does.
+    template <typename Done>
+    int framesUntil(Done done, int limit = 120) {
+        for (int n = 1; n <= limit; ++n) {
+            frames(1);
+            if (done()) return n;
+        }
+        return limit + 1;
+    }
     // The digit row of the result panel at `at`.
     eng::Node* digitRowAt(eng::Vec2 at) const {
         for (eng::Node* child : scene->resultNode->getChildren())
@@ -489,6 +498,99 @@ TEST_F(Hints, AHintThatCompletesTheWordWinsWithoutTuningTheLevel) {
     EXPECT_EQ(dDataManager::SharedInstance()->foodscore, 9);
     EXPECT_EQ(dGamehandler::SharedInstance()->levels[0].results[0], CategoryLevel::SLOT_EMPTY);
     EXPECT_EQ(dDataManager::SharedInstance()->hintcount, 4);
+}
+
+TEST_F(Classic, TheLetterUnfoldTheGhostHeartAndTheHeartPulseKeepTheirLengths) {
+    start("apple");
+    eng::Sprite* heart = findFrame(scene, "Hart.webp", {240, 397});
+    ASSERT_NE(heart, nullptr);
+    // The pulse: up to 1.05 in 0.25 s (15 frames), back in as long.
+    int up = framesUntil([&] { return heart->getScaleX() >= board::kHeartPulseScale - 1e-4f; });
+    int down = framesUntil([&] { return heart->getScaleX() <= 1 + 1e-4f; });
+    EXPECT_NEAR(up, 15, 1);
+    EXPECT_NEAR(down, 15, 1);
+
+    tap(keyPos('a'));  // a right letter unfolds in 0.3 s (18 frames)
+    auto* letter = static_cast<eng::Sprite*>(scene->wordNode->getChildByTag(0)->getChildren().at(0));
+    EXPECT_EQ(letter->getScaleY(), 0);
+    EXPECT_NEAR(framesUntil([&] { return letter->getScaleY() >= 1; }), 18, 1);
+
+    tap(keyPos('z'));  // a wrong one leaves a ghost heart for 0.4 s (24 frames)
+    ASSERT_NE(scene->getChildByTag(board::tag::kGhostHeart), nullptr);
+    EXPECT_NEAR(framesUntil([&] { return !scene->getChildByTag(board::tag::kGhostHeart); }), 24, 1);
+}
+
+TEST_F(Classic, TheReviewRequestComesOnTheWinThatBringsTheCounterToFourteen) {
+    struct Case {
+        int countBefore;
+        bool asked;
+    };
+    for (const Case& c : {Case{12, false}, Case{13, true}}) {
+        SCOPED_TRACE(c.countBefore);
+        dDataManager* data = dDataManager::SharedInstance();
+        data->saveOftenData(DATA_REVIEWCOUNT, c.countBefore - data->reviewcount);
+        start("ab");
+        guess("ab");
+        EXPECT_EQ(childrenOfType<NoticeLayer>(scene), c.asked ? 1 : 0);
+        EXPECT_EQ(data->reviewcount, c.asked ? 0 : c.countBefore + 1);
+        eng::Director::instance().purge();
+        dGamehandler::SharedInstance()->noticeOpen = false;
+    }
+}
+
+TEST_F(Classic, TheLevelIsTunedWithTheStarsOfTheRoundAlreadyAdded) {
+    // A win with nine hearts at easing 2: the cap comes from the total with those nine stars in it.
+    struct Case {
+        int scoreBefore;
+        int easingAfter;
+    };
+    for (const Case& c : {Case{40, 2}, Case{41, 1}, Case{140, 1}, Case{141, 0}}) {
+        SCOPED_TRACE(c.scoreBefore);
+        dDataManager* data = dDataManager::SharedInstance();
+        data->saveOftenData(DATA_FOODSCORE, c.scoreBefore - data->foodscore);
+        useWord("ab");
+        classicGame(CATEGORY_FOOD, 10);
+        CategoryLevel& food = dGamehandler::SharedInstance()->levels[0];
+        food.easing = 2;
+        scene = run<BaseScene>(BaseScene::scene());
+        guess("ab");
+        EXPECT_EQ(data->foodscore, c.scoreBefore + 9);
+        EXPECT_EQ(food.easing, c.easingAfter);
+        eng::Director::instance().purge();
+    }
+}
+
+TEST_F(Hints, TheClockTicksOnceASecond) {
+    setStock(0);
+    dDataManager::SharedInstance()->saveUIntData(DATA_HINTZEROTIME, static_cast<unsigned>(now()));
+    start("apple");
+    ASSERT_EQ(clock(), "5:00");
+    eng::WallClock::advance(1000);
+    frames(50);  // the wall clock has moved on, but the tick has not come yet
+    EXPECT_EQ(clock(), "5:00");
+    frames(15);
+    EXPECT_EQ(clock(), "4:59");
+    eng::WallClock::advance(1000);
+    frames(60);
+    EXPECT_EQ(clock(), "4:58");
+}
+
+TEST_F(Hints, ATapWhileTheClockStillShowsIsIgnoredThoughHintsHaveArrived) {
+    setStock(0);
+    dDataManager* data = dDataManager::SharedInstance();
+    data->saveUIntData(DATA_HINTZEROTIME, static_cast<unsigned>(now()));
+    start("apple");
+    ASSERT_TRUE(scene->hintClockOn);
+    data->saveOftenData(DATA_HINTCOUNT, 2);
+    tap({404, 396});
+    EXPECT_EQ(scene->openCount, 0);
+    EXPECT_EQ(data->hintcount, 2);
+    EXPECT_EQ(childrenOfType<PopupLayer>(scene), 0);
+    frames(61);  // the next tick shows the count, and the button works again
+    ASSERT_FALSE(scene->hintClockOn);
+    tap({404, 396});
+    EXPECT_GT(scene->openCount, 0);
+    EXPECT_EQ(data->hintcount, 1);
 }
 
 }  // namespace

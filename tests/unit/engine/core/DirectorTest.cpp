@@ -1,6 +1,9 @@
 // DirectorTest.cpp: scene replacement at once and through the fade, input during the fade.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
@@ -55,8 +58,11 @@ TEST_F(Scenes, ReplaceAtOnceSwitchesAtTheNextFrameStart) {
     Screen* first = nullptr;
     Director& d = Director::instance();
     std::vector<std::string> observed;
-    d.setSceneObserver(
-        [&](Scene* s) { observed.push_back(static_cast<Screen*>(s->getChildren().at(0))->name_); });
+    std::vector<std::pair<SceneArrival::Kind, float>> arrivals;
+    d.setSceneObserver([&](Scene* s, SceneArrival arrival) {
+        observed.push_back(static_cast<Screen*>(s->getChildren().at(0))->name_);
+        arrivals.emplace_back(arrival.kind, arrival.seconds);
+    });
     d.runWithScene(Screen::scene("a", &log, &first));
     frames(3);
     d.replaceScene(Screen::scene("b", &log));
@@ -66,7 +72,12 @@ TEST_F(Scenes, ReplaceAtOnceSwitchesAtTheNextFrameStart) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:entered", "a:leaving", "a:exit", "b:enter",
                                              "b:entered"}));
     EXPECT_EQ(first->ticks, 4);  // it ran its update in the frame of the switch
-    EXPECT_EQ(observed, (std::vector<std::string>{"a", "b"}));
+    d.replaceScene(TransitionFade::create(0.5f, Screen::scene("c", &log)));
+    frames(1);  // told at the start of the fade
+    EXPECT_EQ(observed, (std::vector<std::string>{"a", "b", "c"}));
+    using Kind = SceneArrival::Kind;
+    EXPECT_EQ(arrivals,
+              (std::vector<std::pair<Kind, float>>{{Kind::First, 0}, {Kind::Direct, 0}, {Kind::Fade, 0.5f}}));
 }
 
 TEST_F(Scenes, FadeKeepsTheLeavingSceneRunningBlocksInputAndDarkensMidway) {
