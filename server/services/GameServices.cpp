@@ -72,7 +72,7 @@ bool validSnapshotText(const std::string& data) {
     for (const std::string& key : root.getMemberNames()) {
         const Json::Value& member = root[key];
         bool integer = member.type() == Json::intValue || member.type() == Json::uintValue;
-        if (!integer || !member.isInt()) return false;
+        if (!integer || !member.isInt64()) return false;
     }
     return true;
 }

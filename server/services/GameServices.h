@@ -75,7 +75,7 @@ private:
 bool validName(const std::string& name);
 /** Empty or two ASCII letters. */
 bool validNation(const std::string& nation);
-/** A JSON object whose members are all integers, as the game's snapshot is. */
+/** A JSON object whose members are all integers (numbers and the groups' millisecond stamps). */
 bool validSnapshotText(const std::string& data);
 
 }  // namespace services

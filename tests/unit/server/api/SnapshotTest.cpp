@@ -63,7 +63,7 @@ TEST(SnapshotTest, MalformedWritesAreRefusedAndChangeNothing) {
         {"data an array", put(1, "[1,2]"), 400, "bad-snapshot"},
         {"a member that is text", put(1, R"({"hintcount":"5"})"), 400, "bad-snapshot"},
         {"a member that is a fraction", put(1, R"({"hintcount":1.5})"), 400, "bad-snapshot"},
-        {"a member past 32 bits", put(1, R"({"hintcount":4294967296})"), 400, "bad-snapshot"},
+        {"a member past 64 bits", put(1, R"({"raretime":18446744073709551616})"), 400, "bad-snapshot"},
         {"a repeated member", put(1, R"({"hintcount":1,"hintcount":2})"), 400, "bad-snapshot"},
         {"data over 4 KiB", put(1, R"({"a":1,"pad":)" + std::string(4100, '1') + "}"), 413, "too-large"},
         {"a negative base", put(-1, "{}"), 400, "bad-base"},

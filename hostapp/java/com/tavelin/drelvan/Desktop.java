@@ -2,6 +2,9 @@
 package com.tavelin.drelvan;
 
 import com.tavelin.util.AgreeManager;
+import com.tavelin.drelvan.services.OnlineServices;
+import com.tavelin.drelvan.services.ServicesAccount;
+import com.tavelin.drelvan.services.ServicesClient;
 import com.tavelin.drelvan.versus.VersusClient;
 import com.tavelin.util.MoreManager;
 import java.util.Locale;
@@ -25,7 +28,10 @@ public final class Desktop {
             return;
         }
         HostLog.setQuiet(options.quiet);
-        DesktopHost host = DesktopHost.fromOptions(options);
+        OnlineServices online = options.server == null ? null
+                : new OnlineServices(new ServicesClient(ServicesClient.baseOf(options.server)),
+                        new ServicesAccount(options.dataDir()), options.playerName, options.nation);
+        DesktopHost host = DesktopHost.fromOptions(options, online);
         NetworkJNI.install(host);
         AgreeManager.configure(AgreeManager.languageCode(options.language), options.cdnBase, options.policySite);
         try {
@@ -38,16 +44,17 @@ public final class Desktop {
         }
         host.postStartCallbacks(options);
         MoreManager.start(options.cdnBase, options.nation, options.installedPackages);
-        VersusClient versus = startVersus(options, host);
+        VersusClient versus = startVersus(options, host, online);
         int status = EngineLoop.runEngine(options.engineArgs.toArray(new String[0]));
         if (versus != null) versus.shutdown();
+        if (online != null) online.finish();
         System.exit(status);
     }
 
-    private static VersusClient startVersus(HostOptions options, DesktopHost host) {
+    private static VersusClient startVersus(HostOptions options, DesktopHost host, OnlineServices online) {
         if (options.server == null) return null;
         VersusClient versus =
-                new VersusClient(options.server, new VersusBridge(), options.playerName, options.nation, () -> null);
+                new VersusClient(options.server, new VersusBridge(), options.playerName, options.nation, online::token);
         host.attachVersus(versus);
         GameWindow.attach(versus);
         if (options.startRequest == null) return versus;

@@ -1,6 +1,8 @@
 // DesktopHost.java: what the desktop host does for each host message, text message and consent call.
 package com.tavelin.drelvan;
 
+import com.tavelin.drelvan.services.OnlineServices;
+import com.tavelin.drelvan.services.PageOpener;
 import com.tavelin.drelvan.versus.VersusClient;
 import java.io.PrintStream;
 import java.nio.file.Path;
@@ -8,9 +10,11 @@ import java.util.Map;
 import java.util.Set;
 
 /**
- * A phone's host talks to platform services; this one answers consent as configured, simulates
- * sign-in, keeps leaderboards, achievements and the cloud snapshot itself, and logs what would open
- * a page elsewhere. Runs on the engine thread (host calls and queued work alike).
+ * A phone's host talks to platform services; this one answers consent as configured, signs in to the
+ * game services of the server when there is one (else simulates sign-in), keeps leaderboards,
+ * achievements and the cloud snapshot there and in memory, opens the server's pages in the browser,
+ * and logs what would open a page elsewhere. Runs on the engine thread (host calls and queued work
+ * alike).
  */
 public final class DesktopHost implements HostHandler {
     private static final Map<Integer, String> PAGES = Map.of(99, "video page", 101, "share sheet", 102,
@@ -39,17 +43,28 @@ public final class DesktopHost implements HostHandler {
     private int ownWins;
     private int ownLosses;
     private volatile VersusClient versus;
+    private final OnlineServices online;
+    private final PageOpener opener;
 
     public DesktopHost(double consentDelaySeconds, boolean privacyOptions, Path cloudFile, PrintStream out) {
+        this(consentDelaySeconds, privacyOptions, cloudFile, out, null, PageOpener.fromEnvironment());
+    }
+
+    /** {@code online} null: no game services (sign-in is simulated, scores stay in memory). */
+    public DesktopHost(double consentDelaySeconds, boolean privacyOptions, Path cloudFile, PrintStream out,
+            OnlineServices online, PageOpener opener) {
         this.consentDelayMillis = (int) Math.round(consentDelaySeconds * 1000);
         this.privacyOptions = privacyOptions;
         this.cloud = new CloudStore(cloudFile);
         this.out = out;
+        this.online = online;
+        this.opener = opener;
     }
 
-    public static DesktopHost fromOptions(HostOptions options) {
+    public static DesktopHost fromOptions(HostOptions options, OnlineServices online) {
         Path cloudFile = options.cloudFile == null ? null : Path.of(options.cloudFile);
-        return new DesktopHost(options.consentDelaySeconds, options.privacyOptions, cloudFile, System.out);
+        return new DesktopHost(options.consentDelaySeconds, options.privacyOptions, cloudFile, System.out, online,
+                PageOpener.fromEnvironment());
     }
 
     /** What a phone's host reports as the game starts, queued for the first frame. */
@@ -91,6 +106,7 @@ public final class DesktopHost implements HostHandler {
                 return;
             case 106:
                 HostLog.info("sign-out requested");
+                if (online != null) online.signOut();
                 CallbackQueue.post(activity -> activity.doneLoginCode(false));
                 return;
             case 117:
@@ -100,14 +116,17 @@ public final class DesktopHost implements HostHandler {
                 return;
             case 118:
                 services.submitScore(a, b);
+                if (online != null) online.submitScore(a, b);
                 HostLog.info("score " + b + " submitted to "
                         + GameServices.BOARD_NAMES.getOrDefault(a, "board " + a));
                 return;
             case 120:
+                if (online != null && opener.open(online.achievementsPage())) return;
                 out.print(services.achievementsText());
                 out.flush();
                 return;
             case 121:
+                if (online != null && opener.open(online.leaderboardsPage())) return;
                 out.print(services.leaderboardsText());
                 out.flush();
                 return;
@@ -127,6 +146,7 @@ public final class DesktopHost implements HostHandler {
     public void textMessage(int code, String text) {
         if (code == 71) {
             cloud.save(text);
+            if (online != null) online.saveSnapshot(text);
             HostLog.info("cloud snapshot stored (" + text.length() + " characters)");
         } else if (code == 98) {
             HostLog.info("would open the store page of " + text);
@@ -172,7 +192,12 @@ public final class DesktopHost implements HostHandler {
         HostLog.info("plus button visible: " + first + ", " + second);
     }
 
+    /** With the game services, the real sign-in (its outcome reported when known); else simulated. */
     private void signIn(int delayMillis) {
+        if (online != null) {
+            online.signIn();
+            return;
+        }
         CallbackQueue.postAfter(delayMillis, activity -> {
             HostLog.info("signed in");
             activity.doneLoginCode(true);

@@ -69,6 +69,15 @@ public final class HostOptions {
 
     private HostOptions() {}
 
+    /** The writable directory the engine uses: --data-dir, else $XDG_DATA_HOME/drelvan, else ~/.local/share/drelvan. */
+    public java.nio.file.Path dataDir() {
+        int at = engineArgs.indexOf("--data-dir");
+        if (at >= 0 && at + 1 < engineArgs.size()) return java.nio.file.Path.of(engineArgs.get(at + 1));
+        String xdg = System.getenv("XDG_DATA_HOME");
+        if (xdg != null && !xdg.isEmpty()) return java.nio.file.Path.of(xdg, "drelvan");
+        return java.nio.file.Path.of(System.getProperty("user.home"), ".local", "share", "drelvan");
+    }
+
     /** Parses the command line; throws IllegalArgumentException with a message for the user. */
     public static HostOptions parse(String[] args, Locale locale) {
         HostOptions options = new HostOptions();

@@ -1,0 +1,198 @@
+// OnlineServices.java: sign-in, scores and the cloud snapshot through the game services, off the
+// engine thread, with every answer handed back through the callback queue.
+package com.tavelin.drelvan.services;
+
+import com.tavelin.drelvan.CallbackQueue;
+import com.tavelin.drelvan.HostLog;
+import java.net.URI;
+import java.nio.charset.StandardCharsets;
+import java.util.List;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.TimeUnit;
+
+/**
+ * One worker thread keeps the calls in the order the game made them (a category score before its
+ * sum, one snapshot after another). A server that cannot be reached leaves the game offline with a
+ * clear line; nothing it answers ever replaces newer progress (the module applies only newer groups).
+ */
+public final class OnlineServices implements ServicesSession {
+    private static final int MAX_NAME_BYTES = 32;
+    private static final int MAX_MERGES = 3;
+    private static final long FINISH_SECONDS = 5;
+
+    private final ServicesClient client;
+    private final ServicesAccount account;
+    private final String name;
+    private final String nation;
+    private final ExecutorService worker = Executors.newSingleThreadExecutor(task -> {
+        Thread thread = new Thread(task, "game-services");
+        thread.setDaemon(true);
+        return thread;
+    });
+    private volatile String token;
+    private volatile boolean signingIn;
+    private volatile long player;
+    private long snapshotVersion;  // worker thread only
+
+    public OnlineServices(ServicesClient client, ServicesAccount account, String name, String nation) {
+        this.client = client;
+        this.account = account;
+        this.name = displayName(name);
+        this.nation = nation == null || nation.length() != 2 ? "" : nation;
+    }
+
+    @Override
+    public String token() {
+        return token;
+    }
+
+    public boolean signedIn() {
+        return token != null;
+    }
+
+    /** Signs in (creating the player the first time), loads the server's snapshot, then reports. */
+    public void signIn() {
+        signingIn = true;
+        worker.execute(() -> {
+            boolean ok = false;
+            try {
+                ServicesClient.SignIn in = signInWithKey();
+                token = in.token;
+                player = in.player;
+                HostLog.info("signed in to the game services at " + client.base() + " as player " + in.player);
+                ServicesClient.Snapshot stored = client.snapshot(in.token);
+                snapshotVersion = stored.version;
+                if (stored.version > 0 && !stored.data.isEmpty()) {
+                    String data = stored.data;
+                    CallbackQueue.post(activity -> activity.doneLoadSnapshot(data));
+                }
+                ok = true;
+            } catch (ServicesException e) {
+                token = null;
+                HostLog.error("sign-in failed: " + e.getMessage() + "; the game goes on offline");
+            }
+            signingIn = false;
+            boolean signedIn = ok;
+            CallbackQueue.post(activity -> activity.doneLoginCode(signedIn));
+        });
+    }
+
+    private ServicesClient.SignIn signInWithKey() throws ServicesException {
+        List<String> keys = account.keys();
+        for (String key : keys) {
+            try {
+                ServicesClient.SignIn known = client.signIn(name, nation, key);
+                account.store(known.player, key);
+                return known;
+            } catch (ServicesException e) {
+                if (e.status != 401 && e.status != 400) throw e;
+            }
+        }
+        if (!keys.isEmpty()) HostLog.error("this server knows none of the kept players; signing up as a new one");
+        ServicesClient.SignIn created = client.signIn(name, nation, null);
+        if (created.key != null) account.store(created.player, created.key);
+        return created;
+    }
+
+    public void signOut() {
+        worker.execute(() -> {
+            String ending = token;
+            token = null;
+            if (ending == null) return;
+            try {
+                client.signOut(ending);
+                HostLog.info("signed out of the game services");
+            } catch (ServicesException e) {
+                HostLog.error("sign-out not confirmed: " + e.getMessage());
+            }
+        });
+    }
+
+    /** Queued behind a sign-in still under way, so a score made meanwhile is kept too. */
+    public void submitScore(int board, int score) {
+        if (token == null && !signingIn) return;
+        worker.execute(() -> {
+            String current = token;
+            if (current == null) return;
+            try {
+                client.submitScore(current, board, score);
+            } catch (ServicesException e) {
+                HostLog.error("score " + score + " for board " + board + " not kept: " + e.getMessage());
+            }
+        });
+    }
+
+    /**
+     * Writes the snapshot on the version last seen. A stale version means another device wrote
+     * meanwhile: the two are merged, the merge is written on the stored version, and handed to the
+     * game, which takes only the groups newer than its own.
+     */
+    public void saveSnapshot(String text) {
+        if (token == null && !signingIn) return;
+        worker.execute(() -> {
+            String current = token;
+            if (current == null) return;
+            String data = text;
+            long base = snapshotVersion;
+            try {
+                for (int attempt = 0; attempt <= MAX_MERGES; attempt++) {
+                    ServicesClient.Write write = client.putSnapshot(current, base, data);
+                    if (write.applied) {
+                        snapshotVersion = write.stored.version;
+                        if (!data.equals(text)) {
+                            String merged = data;
+                            CallbackQueue.post(activity -> activity.doneLoadSnapshot(merged));
+                        }
+                        return;
+                    }
+                    HostLog.info("cloud snapshot changed on another device (version " + write.stored.version
+                            + "); merging");
+                    data = SnapshotMerge.merge(data, write.stored.data);
+                    base = write.stored.version;
+                }
+                HostLog.error("cloud snapshot not written: it keeps changing elsewhere");
+            } catch (ServicesException e) {
+                HostLog.error("cloud snapshot not written: " + e.getMessage());
+            }
+        });
+    }
+
+    /** The player's page while signed in, else the leaderboards. */
+    public URI achievementsPage() {
+        return token != null ? client.page("/player/" + player) : leaderboardsPage();
+    }
+
+    public URI leaderboardsPage() {
+        return client.page("/leaderboards");
+    }
+
+    /** Waits a little for the calls still queued, so a score made just before quitting is kept. */
+    public void finish() {
+        worker.shutdown();
+        try {
+            if (!worker.awaitTermination(FINISH_SECONDS, TimeUnit.SECONDS)) {
+                HostLog.error("the game services did not answer before exit; the last calls are lost");
+            }
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    /** The name cut to what the server takes (whole characters, at most 32 bytes); "Player" when empty. */
+    static String displayName(String wanted) {
+        String clean = wanted == null ? "" : wanted.replaceAll("\\p{Cntrl}", "").strip();
+        StringBuilder out = new StringBuilder();
+        int bytes = 0;
+        for (int i = 0; i < clean.length();) {
+            int codePoint = clean.codePointAt(i);
+            String one = new String(Character.toChars(codePoint));
+            int size = one.getBytes(StandardCharsets.UTF_8).length;
+            if (bytes + size > MAX_NAME_BYTES) break;
+            out.append(one);
+            bytes += size;
+            i += Character.charCount(codePoint);
+        }
+        return out.length() == 0 ? "Player" : out.toString();
+    }
+}

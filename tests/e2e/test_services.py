@@ -1,0 +1,166 @@
+"""test_services.py: the game services through the real programs: a signed-in game's score and
+achievement last across restarts and show on the server's page; a snapshot moves between two data
+directories of one player and a stale write is refused; the launcher's local server serves the terms
+agreement and the catalogue."""
+import json
+import os
+import stat
+import unittest
+import urllib.request
+
+from chromium import dom, screenshot
+from harness import scratch
+from services import Server
+from session import Session
+from shots import keep
+
+FOOD, ANIMAL = (136, 408), (344, 408)
+ACCOUNT = "services-account.json"
+
+
+def get_json(base, path):
+    with urllib.request.urlopen(base + path, timeout=10) as answer:
+        return json.load(answer)
+
+
+class Game:
+    """A headless game signed in to `server`, in `data_dir`, driven through a Session."""
+
+    def __init__(self, server, data_dir, name):
+        self.session = Session("--server", server.url, "--signed-in", "--name", name, data_dir=data_dir)
+        self.data_dir = data_dir
+
+    def to_menu(self):
+        g = self.session
+        g.frames(95)
+        assert g.scene() == "MainScene", g.scene()
+        g.send("tap 240 226")  # a new player's first menu shows the daily gift: take it
+        g.frames(40)
+
+    def play_word(self, where):
+        g = self.session
+        g.send("tap 120 332")  # classic
+        g.frames(3)
+        g.send(f"tap {where[0]} {where[1]}")
+        g.frames(40)
+        word = g.last("word")["word"]
+        for letter in sorted(set(word)):
+            g.send(f"key {letter}")
+            g.frames(3)
+        g.frames(60)
+        return word
+
+    def saved(self, name):
+        with open(os.path.join(self.data_dir, name), encoding="utf-8") as f:
+            return json.load(f)
+
+    def close(self):
+        self.session.close()
+
+
+class GameServices(unittest.TestCase):
+    def start_server(self, data):
+        server = Server("--no-bot", "--data-dir", data)
+        self.addCleanup(server.close)
+        return server
+
+    def test_a_signed_in_score_and_achievement_outlast_restarts_and_show_on_the_page(self):
+        server_data = scratch("drelvan-services-data-")
+        device = scratch("drelvan-device-")
+        server = self.start_server(server_data)
+        game = Game(server, device, "Ana")
+        game.to_menu()
+        game.play_word(FOOD)
+        game.close()
+        base = "http://" + server.address
+        self.assertEqual(server.close(), 0)
+
+        # The key is kept for the next start, readable by the user alone, and never logged.
+        account_file = os.path.join(device, ACCOUNT)
+        self.assertEqual(stat.S_IMODE(os.stat(account_file).st_mode), 0o600)
+        with open(account_file, encoding="utf-8") as f:
+            account = json.load(f)
+        with open(game.session.log_path, encoding="utf-8") as f:
+            self.assertNotIn(account["keys"].split(",")[0], f.read())
+        with open(server.log_path, encoding="utf-8") as f:
+            self.assertNotIn(account["keys"].split(",")[0], f.read())
+
+        server = self.start_server(server_data)
+        base = "http://" + server.address
+        game = Game(server, device, "Ana")
+        game.session.frames(95)
+        game.play_word(ANIMAL)
+        game.close()
+        for board in (20, 21):
+            top = get_json(base, "/api/leaderboards/%d" % board)["top"]
+            self.assertEqual([(e["name"], e["score"], e["player"]) for e in top], [("Ana", 9, account["player"])])
+        self.assertEqual(get_json(base, "/api/leaderboards/26")["top"][0]["player"], account["player"])
+
+        player_page = f"{base}/player/{account['player']}"
+        page = dom(player_page)
+        self.assertIn('<tr class="unlocked" id="achievement-first-stars">', page)
+        self.assertIn("Ana", page)
+        shot = screenshot(player_page, os.path.join(game.session.work, "player-page.png"))
+        picture = keep(shot)
+        self.assertGreater(len(set(picture.resize((90, 110)).getdata())), 20, "the page drew something")
+        front = dom(base + "/")
+        self.assertIn('href="/player/%d">Ana</a>' % account["player"], front)
+        screenshot(base + "/", os.path.join(game.session.work, "front-page.png"))
+
+    def test_a_snapshot_moves_to_a_second_device_and_a_stale_write_is_merged_not_applied(self):
+        server = self.start_server(scratch("drelvan-services-data-"))
+        first_dir, second_dir = scratch("drelvan-device-a-"), scratch("drelvan-device-b-")
+        first = Game(server, first_dir, "Bo")
+        first.to_menu()
+        first.play_word(FOOD)
+        self.assertEqual(first.saved("iOftenData.json")["foodscore"], 9)
+
+        # The second device of the same player: the kept key, a fresh data directory.
+        with open(os.path.join(first_dir, ACCOUNT), encoding="utf-8") as f:
+            account = f.read()
+        with open(os.path.join(second_dir, ACCOUNT), "w", encoding="utf-8") as f:
+            f.write(account)
+        os.chmod(os.path.join(second_dir, ACCOUNT), 0o600)
+        second = Game(server, second_dir, "Bo")
+        second.to_menu()
+        second.session.frames(10)
+        self.assertEqual(second.saved("iOftenData.json")["foodscore"], 9, "the first device's progress arrived")
+        second.play_word(ANIMAL)
+        self.assertEqual(second.saved("iOftenData.json")["animalscore"], 9)
+
+        # The first device still holds the version it wrote: its next write is stale.
+        words = len(first.session.of("word"))
+        first.session.send("key space")  # the next food word
+        first.session.frames(60)
+        self.assertEqual(len(first.session.of("word")), words + 1)
+        word = first.session.last("word")["word"]
+        for letter in sorted(set(word)):
+            first.session.send(f"key {letter}")
+            first.session.frames(3)
+        first.session.frames(120)
+        first.close()
+        second.close()
+        key = json.loads(account)["keys"].split(",")[0]
+        token = self.sign_in(server, key)
+        stored = self.snapshot(server, token)
+        data = json.loads(stored["data"])
+        self.assertEqual(stored["version"], 3, "A wrote 1, B wrote 2, A's write on 1 was refused and merged as 3")
+        self.assertGreaterEqual(data["foodscore"], 9)
+        self.assertEqual(data["animalscore"] if data["oftentime"] else 0, data["animalscore"])
+
+    def sign_in(self, server, key):
+        request = urllib.request.Request("http://%s/api/signin" % server.address, method="POST",
+                                         data=json.dumps({"name": "Bo", "key": key}).encode(),
+                                         headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return json.load(answer)["token"]
+
+    def snapshot(self, server, token):
+        request = urllib.request.Request("http://%s/api/snapshot" % server.address,
+                                         headers={"Authorization": "Bearer " + token})
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return json.load(answer)
+
+
+if __name__ == "__main__":
+    unittest.main()
