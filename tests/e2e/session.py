@@ -13,7 +13,8 @@ from harness import LAUNCHER, offline_unless_served, scratch
 
 
 class Session:
-    def __init__(self, *options, data_dir=None, timeout=60):
+    def __init__(self, *options, data_dir=None, timeout=60, launcher_server=False):
+        """launcher_server: let the launcher start its own local server (no --server, no --offline)."""
         self.work = scratch("drelvan-session-")
         self.data_dir = data_dir or os.path.join(self.work, "data")
         os.makedirs(self.data_dir, exist_ok=True)
@@ -27,7 +28,8 @@ class Session:
         self._log = open(self.log_path, "w", encoding="utf-8")
         self.proc = subprocess.Popen(
             [LAUNCHER, "--headless", "--quiet", "--script", "-", "--trace", self.trace_path,
-             "--data-dir", self.data_dir, "--shots", self.work, *offline_unless_served(options)],
+             "--data-dir", self.data_dir, "--shots", self.work,
+             *(list(options) if launcher_server else offline_unless_served(options))],
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=self._log, text=True)
 
     def send(self, *lines):
