@@ -8,6 +8,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LAUNCHER = os.path.join(ROOT, "scripts", "drelvan")
+RECORD_OPEN = os.path.join(ROOT, "tests", "e2e", "record_open")
 
 
 def scratch(prefix):
@@ -45,6 +46,24 @@ def offline_unless_served(options):
     return list(options) if "--server" in options else [*options, "--offline"]
 
 
+def game_env(work):
+    """The environment of a game run: the browser is a recorder writing to work/opened.txt, so no
+    test ever opens a real one."""
+    env = os.environ.copy()
+    env["DRELVAN_OPENER"] = RECORD_OPEN
+    env["DRELVAN_OPENED"] = os.path.join(work, "opened.txt")
+    return env
+
+
+def opened(work):
+    """The addresses the game handed to the browser, in order."""
+    path = os.path.join(work, "opened.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return f.read().splitlines()
+
+
 def run_game(script_lines, *options, data_dir=None, timeout=120):
     """Runs the script (a list of command lines) and returns a Run. data_dir defaults to a fresh one."""
     work = scratch("drelvan-e2e-")
@@ -56,7 +75,7 @@ def run_game(script_lines, *options, data_dir=None, timeout=120):
     trace = os.path.join(work, "trace.jsonl")
     command = [LAUNCHER, "--headless", "--quiet", "--script", script, "--trace", trace,
                "--data-dir", data, "--shots", work, *offline_unless_served(options)]
-    proc = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=os.environ.copy())
+    proc = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=game_env(work))
     events = []
     if os.path.exists(trace):
         with open(trace, encoding="utf-8") as f:

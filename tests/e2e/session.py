@@ -9,7 +9,7 @@ import os
 import subprocess
 import time
 
-from harness import LAUNCHER, offline_unless_served, scratch
+from harness import LAUNCHER, game_env, offline_unless_served, opened, scratch
 
 
 class Session:
@@ -30,7 +30,8 @@ class Session:
             [LAUNCHER, "--headless", "--quiet", "--script", "-", "--trace", self.trace_path,
              "--data-dir", self.data_dir, "--shots", self.work,
              *(list(options) if launcher_server else offline_unless_served(options))],
-            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=self._log, text=True)
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=self._log, text=True,
+            env=game_env(self.work))
 
     def send(self, *lines):
         for line in lines:
@@ -74,6 +75,10 @@ class Session:
             new = [json.loads(line) for line in complete.splitlines() if line.strip()]
         self.events.extend(new)
         return new
+
+    def opened(self):
+        """The addresses the game handed to the browser so far."""
+        return opened(self.work)
 
     def of(self, ev, **match):
         return [e for e in self.events if e.get("ev") == ev and all(e.get(k) == v for k, v in match.items())]

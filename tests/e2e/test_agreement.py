@@ -102,6 +102,9 @@ class Agreement(unittest.TestCase):
         game.frames(2)
         self.assertEqual(game.scene(), "AgreeLayer")
         self.assertEqual([e["name"] for e in game.of("call")], ["agm_openUrl"])
+        opened = [e["url"] for e in game.of("open")]
+        self.assertEqual(len(opened), 1)
+        self.assertTrue(opened[0].startswith("https://policy.test/terms?"), opened)
         ticked = Image.open(game.shot("agreement-ticked.png")).convert("RGB")
         self.assertNotEqual(list(shot.getdata()), list(ticked.getdata()))
 

@@ -33,7 +33,8 @@ public final class Desktop {
                         new ServicesAccount(options.dataDir()), options.playerName, options.nation);
         DesktopHost host = DesktopHost.fromOptions(options, online);
         NetworkJNI.install(host);
-        AgreeManager.configure(AgreeManager.languageCode(options.language), options.cdnBase, options.policySite);
+        AgreeManager.configure(AgreeManager.languageCode(options.language), options.cdnBase, options.policySite,
+                host.opener());
         try {
             System.loadLibrary("drelvan");
         } catch (UnsatisfiedLinkError e) {

@@ -5,6 +5,8 @@ import com.tavelin.drelvan.services.OnlineServices;
 import com.tavelin.drelvan.services.PageOpener;
 import com.tavelin.drelvan.versus.VersusClient;
 import java.io.PrintStream;
+import java.net.URLEncoder;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.Map;
 import java.util.Set;
@@ -17,8 +19,11 @@ import java.util.Set;
  * alike).
  */
 public final class DesktopHost implements HostHandler {
-    private static final Map<Integer, String> PAGES = Map.of(99, "video page", 101, "share sheet", 102,
-            "social page", 103, "store review page", 104, "the maker's other games", 119, "information page");
+    /** A phone's page for each message, and the game-services server's page that stands in for it. */
+    private static final Map<Integer, String[]> PAGES = Map.of(101, new String[] {"share page", "/game/share"},
+            102, new String[] {"social page", "/game/social"}, 103, new String[] {"review page", "/game/review"},
+            104, new String[] {"page of the maker's other games", "/games"},
+            119, new String[] {"information page", "/info"});
     private static final Map<Integer, String> NOTES = Map.ofEntries(Map.entry(50, "versus scene entered"),
             Map.entry(54, "versus word solved"), Map.entry(55, "versus rematch asked"),
             Map.entry(56, "versus room left"), Map.entry(58, "versus scene entering"),
@@ -59,6 +64,10 @@ public final class DesktopHost implements HostHandler {
         this.out = out;
         this.online = online;
         this.opener = opener;
+    }
+
+    public PageOpener opener() {
+        return opener;
     }
 
     public static DesktopHost fromOptions(HostOptions options, OnlineServices online) {
@@ -130,12 +139,15 @@ public final class DesktopHost implements HostHandler {
                 out.print(services.leaderboardsText());
                 out.flush();
                 return;
+            case 99:
+                HostLog.info("no video ads on the desktop (message 99, " + a + ")");
+                return;
             default:
                 break;
         }
-        String page = PAGES.get(code);
+        String[] page = PAGES.get(code);
         if (page != null) {
-            HostLog.info("would open the " + page + " (message " + code + ", " + a + ")");
+            openServerPage(page[1], page[0]);
             return;
         }
         String note = NOTES.get(code);
@@ -149,10 +161,20 @@ public final class DesktopHost implements HostHandler {
             if (online != null) online.saveSnapshot(text);
             HostLog.info("cloud snapshot stored (" + text.length() + " characters)");
         } else if (code == 98) {
-            HostLog.info("would open the store page of " + text);
+            String id = URLEncoder.encode(text, StandardCharsets.UTF_8).replace("+", "%20");
+            openServerPage("/games/" + id, "page of the game " + text);
         } else {
             HostLog.info("text message " + code + ": " + text);
         }
+    }
+
+    /** The game's pages live on the game-services server; without one there is nowhere to open them. */
+    private void openServerPage(String path, String what) {
+        if (online == null) {
+            HostLog.info("cannot open the " + what + ": no game-services server (start with --server URL)");
+            return;
+        }
+        opener.open(online.page(path).toString(), what);
     }
 
     @Override

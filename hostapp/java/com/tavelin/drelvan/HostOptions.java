@@ -45,7 +45,8 @@ public final class HostOptions {
             "  F11                 full screen on and off",
             "  F1..F5              online versus (F1 lists them)",
             "",
-            "environment: DRELVAN_RENDERER=software|opengl overrides the renderer choice");
+            "environment: DRELVAN_RENDERER=software|opengl overrides the renderer choice;",
+            "  DRELVAN_OPENER=PROGRAM opens pages instead of xdg-open");
 
     public boolean help;
     public boolean signedIn;

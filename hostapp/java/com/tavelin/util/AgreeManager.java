@@ -2,6 +2,7 @@
 package com.tavelin.util;
 
 import com.tavelin.drelvan.HostLog;
+import com.tavelin.drelvan.services.PageOpener;
 
 /** Static methods the game module looks up by name; set up once before the module starts. */
 public final class AgreeManager {
@@ -13,11 +14,13 @@ public final class AgreeManager {
     private static volatile String language = "";
     private static volatile String cdnBase = "";
     private static volatile String policyBase = "";
+    private static volatile PageOpener pages;
 
     private AgreeManager() {}
 
-    /** The language the device reports and the two base addresses ("" when there is none). */
-    public static void configure(String languageCode, String cdn, String policySite) {
+    /** The language the device reports, the two base addresses ("" when there is none) and the browser. */
+    public static void configure(String languageCode, String cdn, String policySite, PageOpener opener) {
+        pages = opener;
         language = languageCode == null ? "" : languageCode;
         cdnBase = cdn == null ? "" : cdn;
         policyBase = policySite == null ? "" : policySite;
@@ -47,8 +50,13 @@ public final class AgreeManager {
         return policyBase;
     }
 
-    /** (Ljava/lang/String;)V: a phone opens the browser; the desktop notes the address. */
+    /** (Ljava/lang/String;)V: the terms or personal-information page, in the system browser. */
     public static void agm_openUrl(String url) {
-        HostLog.info("would open the page " + url);
+        PageOpener opener = pages;
+        if (opener == null) {
+            HostLog.info("cannot open " + url + ": no browser set up");
+            return;
+        }
+        opener.open(url, "agreement page");
     }
 }

@@ -163,6 +163,11 @@ public final class OnlineServices implements ServicesSession {
         return token != null ? client.page("/player/" + player) : leaderboardsPage();
     }
 
+    /** One of the server's pages, by its path. */
+    public URI page(String path) {
+        return client.page(path);
+    }
+
     public URI leaderboardsPage() {
         return client.page("/leaderboards");
     }

@@ -12,13 +12,20 @@ import com.tavelin.drelvan.HostLocale;
 import com.tavelin.drelvan.HostLog;
 import com.tavelin.drelvan.HostOptions;
 import com.tavelin.drelvan.NetworkJNI;
+import com.tavelin.drelvan.services.OnlineServices;
+import com.tavelin.drelvan.services.PageOpener;
+import com.tavelin.drelvan.services.ServicesAccount;
+import com.tavelin.drelvan.services.ServicesClient;
+import com.tavelin.util.AgreeManager;
 import java.io.ByteArrayOutputStream;
 import java.io.PrintStream;
+import java.net.URI;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
 import java.util.Locale;
+import java.util.TreeSet;
 
 public final class HostAppTest {
     private static int now;
@@ -180,6 +187,40 @@ public final class HostAppTest {
             frames(1);
             t.equal(before, TestProbe.savedMultiWin(), "nothing loaded into the module");
             Files.writeString(cloudFile, "{\"multiwin\":" + before + "}");
+        });
+        t.run("pages open in the browser: the server's for host messages, the module's own addresses", () -> {
+            // The browser is a recorder: each address it is handed becomes one line of its file.
+            Path opened = dataDir.resolveSibling("opened.txt");
+            Path recorder = dataDir.resolveSibling("recorder.sh");
+            Files.deleteIfExists(opened);
+            Files.writeString(recorder, "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + opened + "'\n");
+            t.check(recorder.toFile().setExecutable(true), "recorder");
+            PageOpener pages = PageOpener.using(recorder.toString());
+            OnlineServices online = new OnlineServices(new ServicesClient(URI.create("http://127.0.0.1:7400")),
+                    new ServicesAccount(dataDir), "tester", "KR");
+            NetworkJNI.install(new DesktopHost(0, false, null, new PrintStream(new ByteArrayOutputStream()), online,
+                    pages));
+            for (int code : new int[] {119, 104, 101, 102, 103, 99}) TestProbe.sendHostMessage(code, 30, 0);
+            TestProbe.sendTextMessage(98, utf8("com.maker.game0"));
+            TestProbe.sendTextMessage(98, utf8("../a b?c"));
+            AgreeManager.configure("ko", "", "", pages);
+            AgreeManager.agm_openUrl("https://policy.test/terms?game=x&lang=ko&os=aos");
+            for (String refused : new String[] {"file:///etc/passwd", "javascript:alert(1)", "--help", "http://",
+                    "terms", ""}) {
+                AgreeManager.agm_openUrl(refused);
+            }
+            NetworkJNI.install(host);
+            List<String> expected = List.of("1|http://127.0.0.1:7400/info", "1|http://127.0.0.1:7400/games",
+                    "1|http://127.0.0.1:7400/game/share", "1|http://127.0.0.1:7400/game/social",
+                    "1|http://127.0.0.1:7400/game/review", "1|http://127.0.0.1:7400/games/com.maker.game0",
+                    "1|http://127.0.0.1:7400/games/..%2Fa%20b%3Fc", "1|https://policy.test/terms?game=x&lang=ko&os=aos");
+            List<String> lines = List.of();
+            for (int waited = 0; waited < 10_000 && lines.size() < expected.size(); waited += 20) {
+                Thread.sleep(20);
+                lines = Files.exists(opened) ? Files.readAllLines(opened) : List.of();
+            }
+            t.equal(new TreeSet<>(expected), new TreeSet<>(lines), "addresses handed over");
+            t.equal(expected.size(), lines.size(), "nothing else");
         });
         t.finish();
     }
