@@ -298,7 +298,7 @@ void Lobby::paired(const bus::Ticket& first, const bus::Ticket& second) {
     room->start();
     for (const auto& seat : {waiting, arriving}) {
         if (!seat->connection) {
-            room->lost(seat->roomSeat);
+            room->lost(seat->roomSeat, scheduler_.now());
         }
     }
 }
@@ -347,8 +347,8 @@ void Lobby::inviteDeclined(const bus::Ticket& owner) {
     }
 }
 
-void Lobby::disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConnection* connection,
-                         bool leave) {
+void Lobby::disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConnection* connection, bool leave,
+                         core::Clock::time_point lastHeard) {
     std::lock_guard lock(seat->mutex);
     if (seat->connection.get() != connection) {
         return;  // a connection the seat has already left for another
@@ -367,7 +367,7 @@ void Lobby::disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConne
             break;
         case Seat::State::InRoom:
             if (!leave && !seat->room->ended()) {
-                seat->room->lost(seat->roomSeat);
+                seat->room->lost(seat->roomSeat, lastHeard);
                 seat->hold = scheduler_.after(room::kSeatHold, [this, weak = std::weak_ptr<Seat>(seat)] {
                     if (auto held = weak.lock()) {
                         std::lock_guard holdLock(held->mutex);

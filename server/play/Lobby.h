@@ -47,7 +47,8 @@ public:
     void decline(const std::shared_ptr<Seat>& seat, const std::string& code);
     room::Room::Verdict relay(const std::shared_ptr<Seat>& seat, const proto::ClientRelay& frame);
     // The connection ended; leave: on purpose (the room hears 'j' at once), else lost (held).
-    void disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConnection* connection, bool leave);
+    void disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConnection* connection, bool leave,
+                      core::Clock::time_point lastHeard);
 
     void paired(const bus::Ticket& first, const bus::Ticket& second) override;
     void botWanted(const bus::Ticket& waiting) override;

@@ -11,6 +11,7 @@ PlaySession::PlaySession(Lobby& lobby, core::Scheduler& scheduler,
     : lobby_(lobby), scheduler_(scheduler), connection_(std::move(connection)) {}
 
 void PlaySession::start() {
+    lastHeard_ = scheduler_.now();
     helloTimer_ = scheduler_.after(kHelloTimeout, [weak = weak_from_this()] {
         if (auto self = weak.lock()) {
             std::lock_guard lock(self->mutex_);
@@ -38,6 +39,7 @@ void PlaySession::refuse(std::string reason) {
 void PlaySession::onText(std::string_view text) {
     {
         std::lock_guard lock(mutex_);
+        lastHeard_ = scheduler_.now();
         if (closing_) {
             return;
         }
@@ -94,6 +96,7 @@ void PlaySession::onBinary(std::string_view bytes) {
     const std::shared_ptr<Seat> current = seat();
     {
         std::lock_guard lock(mutex_);
+        lastHeard_ = scheduler_.now();
         if (closing_) {
             return;
         }
@@ -115,8 +118,10 @@ void PlaySession::onBinary(std::string_view bytes) {
 
 void PlaySession::onEnded(net::ConnectionEnd end, std::uint16_t code) {
     std::shared_ptr<Seat> current;
+    core::Clock::time_point lastHeard;
     {
         std::lock_guard lock(mutex_);
+        lastHeard = lastHeard_;
         helloTimer_.cancel();
         closing_ = true;
         current = std::move(seat_);
@@ -129,7 +134,7 @@ void PlaySession::onEnded(net::ConnectionEnd end, std::uint16_t code) {
     const bool leave = (end == net::ConnectionEnd::PeerClosed && code == proto::kCloseNormal) ||
                        (end == net::ConnectionEnd::ServerClosed && code != proto::kCloseGoingAway &&
                         code != proto::kCloseTooSlow);
-    lobby_.disconnected(current, connection_.get(), leave);
+    lobby_.disconnected(current, connection_.get(), leave, lastHeard);
 }
 
 }  // namespace drelvan::play

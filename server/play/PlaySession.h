@@ -36,6 +36,7 @@ private:
     std::shared_ptr<Seat> seat_;
     bool closing_ = false;
     core::TimerHandle helloTimer_;
+    core::Clock::time_point lastHeard_{};
 };
 
 }  // namespace drelvan::play

@@ -125,7 +125,14 @@ ParsedControl parseControl(std::string_view text) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value object;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &object, &errors) || !object.isObject()) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &object, &errors);
+    } catch (const std::exception&) {
+        // The reader throws, rather than fails, on nesting beyond its stack limit.
+        parsed = false;
+    }
+    if (!parsed || !object.isObject()) {
         return fail("malformed JSON");
     }
     const Json::Value& type = object["t"];

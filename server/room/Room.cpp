@@ -285,18 +285,20 @@ void Room::leave(int seat) {
     publish(results);
 }
 
-void Room::lost(int seat) {
+void Room::lost(int seat, core::Clock::time_point lastHeard) {
     std::lock_guard lock(mutex_);
     Seat& target = seats_[static_cast<std::size_t>(seat)];
     if (phase_ == Phase::Ended || target.lost) {
         return;
     }
     target.lost = true;
-    target.grace = context_.scheduler.after(kLostGrace, [weak = weak_from_this(), seat] {
-        if (auto self = weak.lock()) {
-            self->onGraceOver(seat);
-        }
-    });
+    const auto left = lastHeard + kLostGrace - context_.scheduler.now();
+    target.grace =
+        context_.scheduler.after(std::max(left, core::Duration::zero()), [weak = weak_from_this(), seat] {
+            if (auto self = weak.lock()) {
+                self->onGraceOver(seat);
+            }
+        });
 }
 
 void Room::onGraceOver(int seat) {

@@ -56,8 +56,9 @@ public:
     Verdict relay(int seat, const proto::ClientRelay& frame);
     // The seat's player left on purpose (host message 56 or a clean close).
     void leave(int seat);
-    // The seat's connection was lost; the other hears 'j' unless the seat is back in time.
-    void lost(int seat);
+    // The seat's connection was lost, the last frame heard at that time; the other hears 'j' unless
+    // the seat is back in time.
+    void lost(int seat, core::Clock::time_point lastHeard);
     // The seat is connected again.
     void back(int seat);
 

@@ -7,18 +7,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace drelvan::testing {
 
 class ServerProcess {
 public:
+    // The server keeps its state in a fresh temporary directory.
     explicit ServerProcess(std::vector<std::string> arguments) {
+        char dataTemplate[] = "/tmp/drelvan-server-data-XXXXXX";
+        if (::mkdtemp(dataTemplate) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        dataDir_ = dataTemplate;
+        arguments.push_back("--data-dir");
+        arguments.push_back(dataDir_);
         int out[2];
         if (::pipe(out) != 0) {
             throw std::runtime_error("pipe failed");
@@ -65,6 +76,8 @@ public:
             std::fclose(stdout_);
         }
         ::unlink(logPath_.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir_, ignored);
     }
 
     ServerProcess(const ServerProcess&) = delete;
@@ -81,6 +94,19 @@ public:
 
     std::uint16_t port() const { return port_; }
     const std::string& firstLine() const { return firstLine_; }
+    // Waits for a line of the log holding the text; false when none comes in time.
+    bool waitForLog(const std::string& text,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (log().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
     std::string log() const {
         std::ifstream file(logPath_);
         std::stringstream text;
@@ -92,6 +118,7 @@ private:
     pid_t pid_ = -1;
     FILE* stdout_ = nullptr;
     std::string logPath_;
+    std::string dataDir_;
     std::string firstLine_;
     std::uint16_t port_ = 0;
     int exitStatus_ = -1;
