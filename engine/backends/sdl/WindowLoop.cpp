@@ -20,7 +20,7 @@ namespace {
 constexpr int kDesignWidth = 480, kDesignHeight = 800;
 // The longest an idle loop sleeps: the host's own timers are polled once per frame.
 constexpr int kMaxIdleMillis = 100;
-constexpr const char* kIconAsset = "icons/drelvan-64.png";
+constexpr const char* kIconAsset = "icons/hicolor/64x64/apps/drelvan.png";
 
 // A window that fits the screen with room for the desktop's bars.
 void windowSize(int scalePercent, int& w, int& h) {
