@@ -11,7 +11,7 @@ import time
 from session import Session
 
 SPEED = 2.0
-BATCH = 6
+BATCH = 12
 KEY, AGREEMENT, LEFT = ord("h"), ord("f"), ord("j")
 SHOWN_AFTER_KEY = 40  # frames: the other game shows an opponent's key for 0.5 s
 WIN, LOSE, DRAW = "sound_and/win.ogg", "sound_and/lose.ogg", "sound_and/draw.ogg"

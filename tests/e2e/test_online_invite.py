@@ -1,6 +1,7 @@
 """test_online_invite.py: one game creates an invitation and its code shows on its status line;
 the friend first types a wrong code (the match fails cleanly), then the right one through the
-window's keys (F4 and the typed line); they play to a win and a loss."""
+window's keys (F4 and the typed line); they play to a win and a loss. A declined invitation
+tells its maker so."""
 import unittest
 
 from online import LOSE, WIN, Player, Round, assert_moves_agree, drive, run_frames
@@ -51,6 +52,14 @@ class Invitation(unittest.TestCase):
         self.assertEqual(results[winner], WIN)
         self.assertEqual(results[r.other(winner)], LOSE)
         assert_moves_agree(self, ann, bob)
+
+    def test_a_declined_invitation_tells_its_maker(self):
+        ann = self.ann
+        drive([ann, self.bob], lambda: self.code() is not None, what="the invitation code")
+        carl = Player(self.server.url, "Carl", "FR", "--decline", self.code())
+        self.addCleanup(carl.close)
+        drive([ann, carl], lambda: "Your invitation was declined" in ann.statuses(), what="the decline")
+        self.assertEqual(ann.game.of("host", code=110), [])  # the game never entered a match
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ public final class HostOptions {
             "  --installed IDS     comma-separated package ids the more-games catalogue counts as installed",
             "  --server URL        the game-services server for online versus (ws://HOST:PORT or wss://...)",
             "  --offline           no server (the launcher then starts no local one)",
-            "  --name NAME         the name the opponent sees (default: the user name)",
+            "  --name NAME         the name the opponent sees (default: Player)",
             "  --quick-match       look for an opponent (or the server's bot) as soon as the game runs",
             "  --invite            create an invitation at start; its code shows on the status line",
             "  --join CODE         join a friend's invitation at start",
@@ -48,6 +48,7 @@ public final class HostOptions {
             "environment: DRELVAN_RENDERER=software|opengl overrides the renderer choice;",
             "  DRELVAN_OPENER=PROGRAM opens pages instead of xdg-open");
 
+    public static final String DEFAULT_PLAYER_NAME = "Player";
     public boolean help;
     public boolean signedIn;
     public int language;
@@ -84,7 +85,8 @@ public final class HostOptions {
         HostOptions options = new HostOptions();
         options.language = HostLocale.languageNumber(locale);
         options.nation = HostLocale.nationCode(locale);
-        options.playerName = System.getProperty("user.name", "");
+        // Strangers in quick match see this name: never the system's account name unasked.
+        options.playerName = DEFAULT_PLAYER_NAME;
         for (int i = 0; i < args.length; i++) {
             String arg = args[i];
             switch (arg) {

@@ -38,6 +38,8 @@ public final class VersusClient implements PlaySocket.Events {
     public static final int CODE_LENGTH = 6;
     public static final String CODE_LETTERS = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
     private static final int SHUTDOWN_WAIT_MILLIS = 1000;
+    /** The server's own words shown to the player are cut to this many characters. */
+    public static final int MAX_SERVER_TEXT = 100;
     private static final byte[] OPPONENT_LEFT = {'j'};
     private static final byte[] MATCH_FAILED = {'l'};
 
@@ -67,6 +69,8 @@ public final class VersusClient implements PlaySocket.Events {
     private boolean gameJoined;
     private final List<byte[]> heldForGame = new ArrayList<>();
     private final List<int[]> heldForRoom = new ArrayList<>();
+    /** Control messages that go once, as soon as the link is ready (a request goes again on every link). */
+    private final List<String> once = new ArrayList<>();
     private long lastHeard;
     private int attempt;
     private ScheduledFuture<?> heartbeat;
@@ -161,7 +165,8 @@ public final class VersusClient implements PlaySocket.Events {
                 game.status("\"" + typed + "\" is not an invitation code");
                 return;
             }
-            sendWhenReady(FlatJson.object("t", "decline", "code", code));
+            once.add(FlatJson.object("t", "decline", "code", code));
+            sendWhenReady(null);
             game.status("Invitation " + code + " declined");
         });
     }
@@ -347,6 +352,8 @@ public final class VersusClient implements PlaySocket.Events {
                 link = Link.READY;
                 attempt = 0;
                 if (request != null) socket.sendText(request);
+                for (String control : once) socket.sendText(control);
+                once.clear();
                 break;
             case "resumed":
                 resumed(message);
@@ -411,7 +418,9 @@ public final class VersusClient implements PlaySocket.Events {
         HostLog.info("versus: seat resumed, " + again.size() + " frames sent again");
     }
 
-    private void refused(String error, String text) {
+    private void refused(String error, String fullText) {
+        String text = fullText.codePointCount(0, fullText.length()) > MAX_SERVER_TEXT
+                ? fullText.substring(0, fullText.offsetByCodePoints(0, MAX_SERVER_TEXT)) : fullText;
         HostLog.info("versus: the server refused: " + error + " " + text);
         if (link == Link.RESUMING) {
             roomLost("The game could not be resumed");
@@ -480,9 +489,12 @@ public final class VersusClient implements PlaySocket.Events {
 
     // ---- the link ----
 
+    /** Sends now on a ready link (null: only what waits); otherwise makes sure one is coming. */
     private void sendWhenReady(String message) {
         if (link == Link.READY) {
-            socket.sendText(message);
+            for (String control : once) socket.sendText(control);
+            once.clear();
+            if (message != null) socket.sendText(message);
         } else if (link == Link.DOWN && retry == null) {
             connect();
         }
@@ -500,6 +512,10 @@ public final class VersusClient implements PlaySocket.Events {
             if (error != null) {
                 link = Link.DOWN;
                 HostLog.info("versus: cannot reach " + uri + " (" + error.getMessage() + ")");
+                if (phase == Phase.IDLE && once.isEmpty()) {
+                    game.status("Cannot reach the server");
+                    return;
+                }
                 game.status("Cannot reach the server, retrying...");
                 scheduleReconnect();
                 return;
