@@ -55,7 +55,7 @@ public final class Desktop {
     private static VersusClient startVersus(HostOptions options, DesktopHost host, OnlineServices online) {
         if (options.server == null) return null;
         VersusClient versus =
-                new VersusClient(options.server, new VersusBridge(), options.playerName, options.nation, online::token);
+                new VersusClient(options.server, new VersusBridge(host), options.playerName, options.nation, online::token);
         host.attachVersus(versus);
         GameWindow.attach(versus);
         if (options.startRequest == null) return versus;

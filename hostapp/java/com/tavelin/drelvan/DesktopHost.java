@@ -214,6 +214,19 @@ public final class DesktopHost implements HostHandler {
         HostLog.info("plus button visible: " + first + ", " + second);
     }
 
+    /**
+     * The game enters versus only signed in: a match asked for from the desktop signs in for it.
+     * True when a real sign-in has started (the services token comes when it ends).
+     */
+    public boolean signInForVersus() {
+        if (online != null && !online.signedIn()) {
+            online.signIn();
+            return true;
+        }
+        CallbackQueue.post(activity -> activity.doneLoginCode(true));
+        return false;
+    }
+
     /** With the game services, the real sign-in (its outcome reported when known); else simulated. */
     private void signIn(int delayMillis) {
         if (online != null) {

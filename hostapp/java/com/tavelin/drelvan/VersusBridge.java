@@ -6,10 +6,19 @@ import com.tavelin.drelvan.versus.GameSide;
 
 /** Runs on the versus client's thread; everything it does reaches the engine thread through the queue. */
 public final class VersusBridge implements GameSide {
+    private final DesktopHost host;
+
+    public VersusBridge(DesktopHost host) {
+        this.host = host;
+    }
+
+    @Override
+    public boolean signIn() {
+        return host.signInForVersus();
+    }
+
     @Override
     public void acceptedInvitation() {
-        // The game enters versus only signed in; a match asked for from the desktop signs in for it.
-        CallbackQueue.post(a -> a.doneLoginCode(true));
         CallbackQueue.post(DrelVan::doneGooPlayAcceptInvite);
     }
 

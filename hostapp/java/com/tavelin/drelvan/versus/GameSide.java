@@ -3,7 +3,10 @@
 package com.tavelin.drelvan.versus;
 
 public interface GameSide {
-    /** Signs the player in for versus and reports an accepted invitation (the only way into a match). */
+    /** Signs the player in for versus; true when a sign-in has started whose token the hello should wait for. */
+    boolean signIn();
+
+    /** Reports an accepted invitation: the only way the game enters a match. */
     void acceptedInvitation();
 
     /** A byte message of the room for doneGooPlayMessage. */

@@ -21,7 +21,8 @@ import java.util.function.Supplier;
  * All state lives on one thread of its own; the engine thread only hands host messages over, and
  * what the game must hear goes back through {@link GameSide} (the callback queue).
  *
- * <p>The game enters a match only through an accepted invitation, after which it sends 110 and
+ * <p>The game enters a match only through an accepted invitation while signed in (a request signs
+ * in first, and the first hello waits a little for the services token), after which it sends 110 and
  * offers its word and category (60, 61). A quick match or a joined code reports the acceptance at
  * once, so the game shows its matching screen while the server looks; a created invitation reports
  * it when the friend arrives. Offers made before the room exists wait for it, and the room's
@@ -38,6 +39,9 @@ public final class VersusClient implements PlaySocket.Events {
     public static final int CODE_LENGTH = 6;
     public static final String CODE_LETTERS = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
     private static final int SHUTDOWN_WAIT_MILLIS = 1000;
+    /** How long a first connection waits for a sign-in under way, so its hello carries the token. */
+    public static final int SIGN_IN_WAIT_MILLIS = 3000;
+    private static final int SIGN_IN_POLL_MILLIS = 50;
     /** The server's own words shown to the player are cut to this many characters. */
     public static final int MAX_SERVER_TEXT = 100;
     private static final byte[] OPPONENT_LEFT = {'j'};
@@ -227,9 +231,24 @@ public final class VersusClient implements PlaySocket.Events {
         request = message;
         heldForRoom.clear();
         acceptReported = false;
+        boolean signingIn = game.signIn();
         if (wanted != Phase.INVITING) reportAccept();
         game.status(status);
-        sendWhenReady(message);
+        if (signingIn && link == Link.DOWN) {
+            awaitToken(System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(SIGN_IN_WAIT_MILLIS));
+        } else {
+            sendWhenReady(message);
+        }
+    }
+
+    // The request itself goes at the welcome; this only holds the connection back a little.
+    private void awaitToken(long deadline) {
+        String signed = token.get();
+        if (signed == null && System.nanoTime() < deadline && !shutDown) {
+            thread.schedule(() -> awaitToken(deadline), SIGN_IN_POLL_MILLIS, TimeUnit.MILLISECONDS);
+            return;
+        }
+        sendWhenReady(null);
     }
 
     private void cancelRequest() {
