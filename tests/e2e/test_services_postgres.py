@@ -1,0 +1,74 @@
+"""test_services_postgres.py: two server processes sharing one PostgreSQL serve one set of players,
+boards and snapshots: a game plays through one, the other shows and guards the same data."""
+import json
+import os
+import sys
+import unittest
+import urllib.request
+
+from chromium import dom
+from harness import ROOT, scratch
+from services import Server
+from session import Session
+
+sys.path.insert(0, os.path.join(ROOT, "scripts", "fault"))
+from services_common import Api, Postgres  # noqa: E402
+
+FOOD = (136, 408)
+
+
+class SharedPostgres(unittest.TestCase):
+    def setUp(self):
+        self.pg = Postgres()
+        self.addCleanup(self.pg.close)
+        self.first = Server("--no-bot", "--store", self.pg.url)
+        self.addCleanup(self.first.close)
+        self.second = Server("--no-bot", "--store", self.pg.url)
+        self.addCleanup(self.second.close)
+
+    def test_a_game_on_one_process_shows_on_the_other_and_snapshots_stay_compare_and_set(self):
+        device = scratch("drelvan-device-")
+        game = Session("--server", self.first.url, "--signed-in", "--name", "Cy", data_dir=device)
+        game.frames(95)
+        game.send("tap 240 226")
+        game.frames(40)
+        game.send("tap 120 332")
+        game.frames(3)
+        game.send(f"tap {FOOD[0]} {FOOD[1]}")
+        game.frames(40)
+        for letter in sorted(set(game.last("word")["word"])):
+            game.send(f"key {letter}")
+            game.frames(3)
+        game.frames(60)
+        game.close()
+        with open(os.path.join(device, "services-account.json"), encoding="utf-8") as f:
+            account = json.load(f)
+        key = account["keys"].split(",")[0]
+
+        other = Api(self.second)
+        status, top = other.call("GET", "/api/leaderboards/20")
+        self.assertEqual(status, 200)
+        self.assertEqual([(e["name"], e["score"]) for e in top["top"]], [("Cy", 9)])
+        page = dom("http://%s:%d/player/%d" % (self.second.host, self.second.port, account["player"]))
+        self.assertIn('<tr class="unlocked" id="achievement-first-stars">', page)
+
+        _, on_second = other.call("POST", "/api/signin", {"name": "Cy", "key": key})
+        status, snapshot = other.call("GET", "/api/snapshot", None, on_second["token"])
+        self.assertEqual(snapshot["version"], 1, "the game's snapshot, written through the first process")
+        self.assertEqual(json.loads(snapshot["data"])["foodscore"], 9)
+        self.assertEqual(other.call("PUT", "/api/snapshot", {"base": 0, "data": "{}"}, on_second["token"])[0], 409)
+
+        first = Api(self.first)
+        _, on_first = first.call("POST", "/api/signin", {"name": "Cy", "key": key})
+        status, written = first.call("PUT", "/api/snapshot", {"base": 1, "data": '{"foodscore":10}'}, on_first["token"])
+        self.assertEqual((status, written["version"]), (200, 2))
+        status, stale = other.call("PUT", "/api/snapshot", {"base": 1, "data": '{"foodscore":1}'}, on_second["token"])
+        self.assertEqual((status, stale["version"], stale["data"]), (409, 2, '{"foodscore":10}'))
+        with urllib.request.urlopen("http://%s:%d/" % (self.second.host, self.second.port), timeout=10) as answer:
+            self.assertIn("Cy", answer.read().decode())
+        first.close()
+        other.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
