@@ -4,7 +4,9 @@ directories of one player and a stale write is refused; the launcher's local ser
 agreement and the catalogue."""
 import json
 import os
+import socket
 import stat
+import time
 import unittest
 import urllib.request
 
@@ -16,6 +18,13 @@ from shots import keep
 
 FOOD, ANIMAL = (136, 408), (344, 408)
 ACCOUNT = "services-account.json"
+
+
+def lines_of(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return f.read().split()
 
 
 def get_json(base, path):
@@ -145,8 +154,54 @@ class GameServices(unittest.TestCase):
         stored = self.snapshot(server, token)
         data = json.loads(stored["data"])
         self.assertEqual(stored["version"], 3, "A wrote 1, B wrote 2, A's write on 1 was refused and merged as 3")
-        self.assertGreaterEqual(data["foodscore"], 9)
-        self.assertEqual(data["animalscore"] if data["oftentime"] else 0, data["animalscore"])
+        # Each device's stars are kept: the first's two food words, the second's animal word.
+        self.assertEqual((data["foodscore"], data["animalscore"]), (18, 9))
+
+    def test_an_unreachable_server_leaves_the_game_offline_with_a_clear_line(self):
+        with socket.socket() as closed:
+            closed.bind(("127.0.0.1", 0))
+            port = closed.getsockname()[1]
+        game = Session("--server", "ws://127.0.0.1:%d" % port, "--signed-in")
+        self.addCleanup(game.close)
+        game.frames(95)
+        self.assertEqual(game.scene(), "MainScene")
+        game.send("tap 240 226")
+        game.frames(20)
+        game.close()
+        with open(game.log_path, encoding="utf-8") as f:
+            log = f.read()
+        self.assertIn("sign-in failed: the game services at http://127.0.0.1:%d cannot be reached" % port, log)
+        self.assertIn("the game goes on offline", log)
+        self.assertEqual(game.of("host", code=72), [], "the game never believed it was signed in")
+
+    def test_the_menus_achievements_and_leaderboards_open_the_servers_pages(self):
+        server = self.start_server(scratch("drelvan-services-data-"))
+        opened = os.path.join(scratch("drelvan-opener-"), "opened")
+        opener = os.path.join(os.path.dirname(opened), "opener.sh")
+        with open(opener, "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> %s\n' % opened)
+        os.chmod(opener, 0o755)
+        os.environ["DRELVAN_OPENER"] = opener
+        self.addCleanup(os.environ.pop, "DRELVAN_OPENER", None)
+        game = Game(server, scratch("drelvan-device-"), "Di")
+        game.to_menu()
+        game.play_word(FOOD)  # also waits for the sign-in: the score is on the server after it
+        game.session.send("tap 105 51")  # the result's menu button
+        game.session.frames(60)
+        self.assertEqual(game.session.scene(), "MainScene")
+        game.session.send("tap 80 131")  # achievements
+        game.session.frames(5)
+        game.session.send("tap 400 131")  # leaderboards
+        game.session.frames(5)
+        game.close()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and len(lines_of(opened)) < 2:
+            time.sleep(0.05)
+        with open(os.path.join(game.data_dir, ACCOUNT), encoding="utf-8") as f:
+            player = json.load(f)["player"]
+        pages = lines_of(opened)
+        base = "http://" + server.address
+        self.assertEqual(pages, [f"{base}/player/{player}", f"{base}/leaderboards"])
 
     def sign_in(self, server, key):
         request = urllib.request.Request("http://%s/api/signin" % server.address, method="POST",

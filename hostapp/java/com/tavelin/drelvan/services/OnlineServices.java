@@ -33,7 +33,8 @@ public final class OnlineServices implements ServicesSession {
     private volatile String token;
     private volatile boolean signingIn;
     private volatile long player;
-    private long snapshotVersion;  // worker thread only
+    private long snapshotVersion;  // worker thread only, as the next field
+    private String snapshotSeen = "";  // the stored snapshot at that version: the base of a merge
 
     public OnlineServices(ServicesClient client, ServicesAccount account, String name, String nation) {
         this.client = client;
@@ -63,6 +64,7 @@ public final class OnlineServices implements ServicesSession {
                 HostLog.info("signed in to the game services at " + client.base() + " as player " + in.player);
                 ServicesClient.Snapshot stored = client.snapshot(in.token);
                 snapshotVersion = stored.version;
+                snapshotSeen = stored.data;
                 if (stored.version > 0 && !stored.data.isEmpty()) {
                     String data = stored.data;
                     CallbackQueue.post(activity -> activity.doneLoadSnapshot(data));
@@ -140,6 +142,7 @@ public final class OnlineServices implements ServicesSession {
                     ServicesClient.Write write = client.putSnapshot(current, base, data);
                     if (write.applied) {
                         snapshotVersion = write.stored.version;
+                        snapshotSeen = data;
                         if (!data.equals(text)) {
                             String merged = data;
                             CallbackQueue.post(activity -> activity.doneLoadSnapshot(merged));
@@ -148,7 +151,8 @@ public final class OnlineServices implements ServicesSession {
                     }
                     HostLog.info("cloud snapshot changed on another device (version " + write.stored.version
                             + "); merging");
-                    data = SnapshotMerge.merge(data, write.stored.data);
+                    data = SnapshotMerge.merge(snapshotSeen, data, write.stored.data);
+                    snapshotSeen = write.stored.data;
                     base = write.stored.version;
                 }
                 HostLog.error("cloud snapshot not written: it keeps changing elsewhere");

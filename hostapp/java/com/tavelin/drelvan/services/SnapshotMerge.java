@@ -1,4 +1,5 @@
-// SnapshotMerge.java: two snapshots of one player made into one that loses neither's progress.
+// SnapshotMerge.java: two snapshots of one player, written on two devices from the same stored one,
+// made into one that loses neither device's progress.
 package com.tavelin.drelvan.services;
 
 import com.tavelin.drelvan.versus.FlatJson;
@@ -7,27 +8,38 @@ import java.util.Map;
 import java.util.TreeMap;
 
 /**
- * The module stamps each of the snapshot's two groups with the time of its latest change and applies
- * a group only when it is newer; the merge keeps the newer of each group the same way. Of two
- * unstamped groups (older games), each number keeps the larger value, since progress only grows.
+ * A three-way merge from the snapshot both devices started from: counters that only grow (versus
+ * wins and losses, the category stars) keep what each device added; the three survival bests keep
+ * the better of each place; the hint stock is the one of the device that changed it last. Each
+ * group's stamp becomes newer than both, so each device's game takes the merge in (the module
+ * applies a group only when it is newer than its own).
  */
 public final class SnapshotMerge {
-    private static final List<String> RARE = List.of("multiwin", "multilose", "survivalfirst", "survivalsecond",
-            "survivalthird");
-    private static final List<String> OFTEN = List.of("foodscore", "animalscore", "nationscore", "jobscore",
-            "sportscore", "fashionscore", "hintcount");
-    private static final String RARE_TIME = "raretime";
-    private static final String OFTEN_TIME = "oftentime";
+    private static final List<String> COUNTERS = List.of("multiwin", "multilose", "foodscore", "animalscore",
+            "nationscore", "jobscore", "sportscore", "fashionscore");
+    private static final List<String> BESTS = List.of("survivalfirst", "survivalsecond", "survivalthird");
+    private static final String HINTS = "hintcount";
+    private static final List<String> STAMPS = List.of("raretime", "oftentime");
 
     private SnapshotMerge() {}
 
     /** The merged text (compact, keys ascending); a text that does not parse counts as empty. */
-    public static String merge(String mine, String theirs) {
+    public static String merge(String base, String mine, String theirs) {
+        Map<String, Object> from = read(base);
         Map<String, Object> a = read(mine);
         Map<String, Object> b = read(theirs);
         TreeMap<String, Object> out = new TreeMap<>();
-        group(a, b, RARE, RARE_TIME, out);
-        group(a, b, OFTEN, OFTEN_TIME, out);
+        for (String key : COUNTERS) {
+            long start = number(from, key);
+            out.put(key, clamp(start + Math.max(0, number(a, key) - start) + Math.max(0, number(b, key) - start)));
+        }
+        for (String key : BESTS) out.put(key, Math.max(number(a, key), number(b, key)));
+        boolean theirsLater = number(b, "oftentime") > number(a, "oftentime");
+        out.put(HINTS, number(theirsLater ? b : a, HINTS));
+        for (String key : STAMPS) {
+            long latest = Math.max(number(a, key), number(b, key));
+            if (latest > 0) out.put(key, latest + 1);
+        }
         Object[] pairs = new Object[out.size() * 2];
         int i = 0;
         for (Map.Entry<String, Object> entry : out.entrySet()) {
@@ -37,17 +49,8 @@ public final class SnapshotMerge {
         return FlatJson.object(pairs);
     }
 
-    private static void group(Map<String, Object> mine, Map<String, Object> theirs, List<String> keys, String timeKey,
-            Map<String, Object> out) {
-        long mineTime = number(mine, timeKey);
-        long theirTime = number(theirs, timeKey);
-        if (mineTime > 0 || theirTime > 0) {
-            Map<String, Object> newer = theirTime > mineTime ? theirs : mine;
-            for (String key : keys) out.put(key, number(newer, key));
-            out.put(timeKey, Math.max(mineTime, theirTime));
-            return;
-        }
-        for (String key : keys) out.put(key, Math.max(number(mine, key), number(theirs, key)));
+    private static long clamp(long value) {
+        return Math.min(value, Integer.MAX_VALUE);
     }
 
     private static Map<String, Object> read(String text) {
