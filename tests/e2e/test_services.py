@@ -6,7 +6,6 @@ import json
 import os
 import socket
 import stat
-import time
 import unittest
 import urllib.request
 
@@ -18,13 +17,6 @@ from shots import keep
 
 FOOD, ANIMAL = (136, 408), (344, 408)
 ACCOUNT = "services-account.json"
-
-
-def lines_of(path):
-    if not os.path.exists(path):
-        return []
-    with open(path, encoding="utf-8") as f:
-        return f.read().split()
 
 
 def get_json(base, path):
@@ -176,17 +168,12 @@ class GameServices(unittest.TestCase):
 
     def test_the_menus_achievements_and_leaderboards_open_the_servers_pages(self):
         server = self.start_server(scratch("drelvan-services-data-"))
-        opened = os.path.join(scratch("drelvan-opener-"), "opened")
-        opener = os.path.join(os.path.dirname(opened), "opener.sh")
-        with open(opener, "w", encoding="utf-8") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> %s\n' % opened)
-        os.chmod(opener, 0o755)
-        os.environ["DRELVAN_OPENER"] = opener
+        os.environ["DRELVAN_OPENER"] = "/bin/true"  # opened pages show on the trace; nothing really opens
         self.addCleanup(os.environ.pop, "DRELVAN_OPENER", None)
         game = Game(server, scratch("drelvan-device-"), "Di")
         game.to_menu()
-        game.play_word(FOOD)  # also waits for the sign-in: the score is on the server after it
-        game.session.send("tap 105 51")  # the result's menu button
+        game.play_word(FOOD)  # the score goes after the sign-in: then the player's page exists
+        game.session.send("key back")  # from the result to the menu
         game.session.frames(60)
         self.assertEqual(game.session.scene(), "MainScene")
         game.session.send("tap 80 131")  # achievements
@@ -194,14 +181,10 @@ class GameServices(unittest.TestCase):
         game.session.send("tap 400 131")  # leaderboards
         game.session.frames(5)
         game.close()
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and len(lines_of(opened)) < 2:
-            time.sleep(0.05)
         with open(os.path.join(game.data_dir, ACCOUNT), encoding="utf-8") as f:
             player = json.load(f)["player"]
-        pages = lines_of(opened)
         base = "http://" + server.address
-        self.assertEqual(pages, [f"{base}/player/{player}", f"{base}/leaderboards"])
+        self.assertEqual([e["url"] for e in game.session.of("open")], [f"{base}/player/{player}", f"{base}/leaderboards"])
 
     def sign_in(self, server, key):
         request = urllib.request.Request("http://%s/api/signin" % server.address, method="POST",
