@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "ServerOptions.h"
 #include "ServicesSetup.h"
 #include "bus/LocalBus.h"
+#include "bus/RedisBus.h"
+#include "bus/RedisLimits.h"
 #include "core/AsioScheduler.h"
 #include "core/Log.h"
 #include "net/HttpRoutes.h"
@@ -72,14 +76,30 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    std::optional<bus::RedisAddress> redisAddress;
     if (options.redisUrl) {
-        std::cerr << "drelvan-server: --redis is not available in this build yet\n";
-        return 2;
+        redisAddress = bus::parseRedisUrl(*options.redisUrl);
+        if (!redisAddress) {
+            std::cerr << "drelvan-server: --redis wants redis://HOST[:PORT]\n" << usageText();
+            return 2;
+        }
     }
 
     boost::asio::io_context io(static_cast<int>(options.threads));
     core::AsioScheduler scheduler(io);
-    bus::LocalBus bus;
+    std::unique_ptr<bus::Bus> sharedBus;
+    if (redisAddress) {
+        auto redis = std::make_unique<bus::RedisBus>(io, *redisAddress);
+        if (!redis->start(bus::kRedisStartWait)) {
+            std::cerr << "drelvan-server: cannot reach Redis at " << redisAddress->text() << "\n";
+            return 1;
+        }
+        core::logLine("bus: Redis at " + redisAddress->text() + ", node " + redis->node());
+        sharedBus = std::move(redis);
+    } else {
+        sharedBus = std::make_unique<bus::LocalBus>();
+    }
+    bus::Bus& bus = *sharedBus;
     room::VersusResults versusResults;
 
     play::PlayConfig playConfig;

@@ -1,0 +1,100 @@
+#include "bus/RedisBus.h"
+
+#include <boost/asio/post.hpp>
+
+#include "bus/RedisKeys.h"
+#include "bus/RedisLimits.h"
+#include "core/Log.h"
+#include "core/Secrets.h"
+
+namespace drelvan::bus {
+
+namespace {
+
+constexpr std::size_t kNodeNameBytes = 8;
+
+const std::string kNodeLifetimeMs =
+    std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(kNodeLifetime).count());
+
+}  // namespace
+
+RedisBus::RedisBus(boost::asio::io_context& io, const RedisAddress& address)
+    : node_(core::randomHex(kNodeNameBytes)),
+      commands_(RedisClient::create(io, address, "commands")),
+      subscriber_(RedisClient::create(io, address, "subscriber")),
+      queue_(commands_, node_),
+      invites_(commands_),
+      presence_(commands_),
+      streams_(commands_, subscriber_),
+      io_(io),
+      strand_(boost::asio::make_strand(io)),
+      ticker_(strand_) {}
+
+RedisBus::~RedisBus() { stop(); }
+
+bool RedisBus::start(core::Duration wait) {
+    commands_->start([this](bool up) {
+        if (up) {
+            beat();
+            presence_.renew();
+            streams_.repair();
+        }
+    });
+    subscriber_->start(
+        [this](bool up) {
+            if (up) {
+                streams_.subscriberUp();
+            }
+        },
+        [this](const RedisReply& reply) { streams_.onPush(reply); });
+    boost::asio::post(strand_, [this] { tick(); });
+    const auto deadline = core::Clock::now() + wait;
+    while (!(commands_->up() && subscriber_->up()) && core::Clock::now() < deadline) {
+        io_.run_one_for(kRepairTick);
+    }
+    return commands_->up() && subscriber_->up();
+}
+
+void RedisBus::stop() {
+    if (stopped_) {
+        return;
+    }
+    stopped_ = true;
+    boost::asio::post(strand_, [this] { ticker_.cancel(); });
+    // The queue skips this process's players at once; the connections close once Redis heard it.
+    commands_->command({"DEL", keys::node(node_)},
+                       [commands = commands_, subscriber = subscriber_](RedisReply) {
+                           commands->stop();
+                           subscriber->stop();
+                       });
+}
+
+void RedisBus::beat() {
+    commands_->command({"SET", keys::node(node_), "1", "PX", kNodeLifetimeMs}, [](RedisReply reply) {
+        if (reply.error() && !reply.unavailable) {
+            core::logLine("redis: node announcement failed: " + reply.text);
+        }
+    });
+}
+
+void RedisBus::tick() {
+    ticker_.expires_after(kRepairTick);
+    ticker_.async_wait([this](const boost::system::error_code& ec) {
+        if (ec || stopped_) {
+            return;
+        }
+        const auto now = core::Clock::now();
+        if (now - lastBeat_ >= kNodeBeat) {
+            lastBeat_ = now;
+            beat();
+        }
+        if (now - lastRenew_ >= kPresenceRenew) {
+            lastRenew_ = now;
+            presence_.renew();
+        }
+        streams_.repair();
+        tick();
+    });
+}
+
+}  // namespace drelvan::bus

@@ -1,0 +1,60 @@
+// RedisBus.h: the bus in Redis, shared by every server process given the same --redis address.
+// Two connections: one for commands, one subscribed to the room streams' channels. This process
+// announces itself under a random node name while it lives, so the queue skips the players of a
+// process that died.
+#pragma once
+
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <memory>
+
+#include "bus/Bus.h"
+#include "bus/RedisClient.h"
+#include "bus/RedisMatching.h"
+#include "bus/RedisPresence.h"
+#include "bus/RedisRoomStreams.h"
+#include "bus/RedisUrl.h"
+
+namespace drelvan::bus {
+
+class RedisBus final : public Bus {
+public:
+    RedisBus(boost::asio::io_context& io, const RedisAddress& address);
+    ~RedisBus() override;
+    RedisBus(const RedisBus&) = delete;
+    RedisBus& operator=(const RedisBus&) = delete;
+
+    // Connects, running the io_context on this thread meanwhile; answers whether both
+    // connections came up within the wait. Later losses are retried for as long as the bus lives.
+    bool start(core::Duration wait);
+    // Closes both connections; nothing is answered after it returns but failures.
+    void stop();
+
+    MatchQueue& queue() override { return queue_; }
+    InviteBoard& invites() override { return invites_; }
+    Presence& presence() override { return presence_; }
+    RoomStreams& streams() override { return streams_; }
+    const std::string& node() const override { return node_; }
+
+private:
+    void tick();
+    void beat();
+
+    std::string node_;
+    std::shared_ptr<RedisClient> commands_;
+    std::shared_ptr<RedisClient> subscriber_;
+    RedisMatchQueue queue_;
+    RedisInviteBoard invites_;
+    RedisPresence presence_;
+    RedisRoomStreams streams_;
+    boost::asio::io_context& io_;
+    boost::asio::strand<boost::asio::io_context::executor_type> strand_;
+    boost::asio::steady_timer ticker_;
+    core::Clock::time_point lastBeat_{};
+    core::Clock::time_point lastRenew_{};
+    std::atomic<bool> stopped_ = false;
+};
+
+}  // namespace drelvan::bus

@@ -1,0 +1,90 @@
+#include "bus/RedisMatching.h"
+
+#include "bus/RedisKeys.h"
+#include "bus/RedisScripts.h"
+#include "core/Log.h"
+
+namespace drelvan::bus {
+
+namespace {
+
+void logFailure(const char* what, const RedisReply& reply) {
+    core::logLine(std::string("redis: ") + what + " failed: " + reply.text);
+}
+
+std::string milliseconds(core::Duration duration) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+    return std::to_string(std::max<long long>(1, ms));
+}
+
+bool isText(const RedisReply& reply) { return reply.type == RedisReply::Type::String; }
+
+}  // namespace
+
+void RedisMatchQueue::join(const Ticket& ticket, Answer<std::optional<Ticket>> done) {
+    redis_->command(
+        {"EVAL", scripts::kQueueJoin, "2", keys::kQueue, keys::kQueueTickets, ticket.player, ticket.node,
+         keys::kNodePrefix},
+        [done = std::move(done)](RedisReply reply) {
+            if (reply.error()) {
+                logFailure("quick-match join", reply);
+                done(std::nullopt);
+                return;
+            }
+            const auto& parts = reply.elements;
+            if (parts.size() == 3 && parts[0].integer == 1 && isText(parts[1]) && isText(parts[2])) {
+                done(Ticket{parts[1].text, parts[2].text});
+                return;
+            }
+            done(std::nullopt);
+        });
+}
+
+void RedisMatchQueue::leave(const std::string& player, Answer<bool> done) {
+    redis_->command({"EVAL", scripts::kQueueLeave, "2", keys::kQueue, keys::kQueueTickets, player},
+                    [done = std::move(done)](RedisReply reply) {
+                        if (reply.error()) {
+                            logFailure("quick-match leave", reply);
+                        }
+                        done(reply.type == RedisReply::Type::Integer && reply.integer == 1);
+                    });
+}
+
+void RedisInviteBoard::create(const std::string& code, const Ticket& owner, core::Duration lifetime,
+                              Answer<bool> done) {
+    redis_->command({"EVAL", scripts::kInviteCreate, "1", keys::invite(code), owner.player, owner.node,
+                     milliseconds(lifetime)},
+                    [done = std::move(done)](RedisReply reply) {
+                        if (reply.error()) {
+                            logFailure("invitation create", reply);
+                        }
+                        done(reply.type == RedisReply::Type::Integer && reply.integer == 1);
+                    });
+}
+
+void RedisInviteBoard::take(const std::string& code, Answer<std::optional<Ticket>> done) {
+    redis_->command({"EVAL", scripts::kInviteTake, "1", keys::invite(code)},
+                    [done = std::move(done)](RedisReply reply) {
+                        if (reply.error()) {
+                            logFailure("invitation take", reply);
+                        }
+                        const auto& parts = reply.elements;
+                        if (parts.size() == 2 && isText(parts[0]) && isText(parts[1])) {
+                            done(Ticket{parts[0].text, parts[1].text});
+                            return;
+                        }
+                        done(std::nullopt);
+                    });
+}
+
+void RedisInviteBoard::withdraw(const std::string& code, const std::string& owner, Answer<bool> done) {
+    redis_->command({"EVAL", scripts::kInviteWithdraw, "1", keys::invite(code), owner},
+                    [done = std::move(done)](RedisReply reply) {
+                        if (reply.error()) {
+                            logFailure("invitation withdraw", reply);
+                        }
+                        done(reply.type == RedisReply::Type::Integer && reply.integer == 1);
+                    });
+}
+
+}  // namespace drelvan::bus

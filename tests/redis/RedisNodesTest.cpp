@@ -1,0 +1,158 @@
+// Several processes on one Redis: they share one queue, one set of invitations, one presence and
+// the rooms' streams.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+
+#include "BusTestSupport.h"
+#include "bus/RedisKeys.h"
+
+namespace drelvan::testing {
+namespace {
+
+class RedisNodes : public ::testing::Test {
+protected:
+    RedisServer redis_;
+    RedisNode a_{redis_};
+    RedisNode b_{redis_};
+
+    static std::optional<bus::Ticket> join(bus::Bus& bus, const std::string& player) {
+        return await<std::optional<bus::Ticket>>([&](auto done) {
+            bus.queue().join(bus::Ticket{player, bus.node()}, done);
+        });
+    }
+};
+
+TEST_F(RedisNodes, PlayersOfTwoProcessesMeet) {
+    EXPECT_FALSE(join(a_.bus(), "on-a"));
+    const auto partner = join(b_.bus(), "on-b");
+    ASSERT_TRUE(partner);
+    EXPECT_EQ(partner->player, "on-a");
+    EXPECT_EQ(partner->node, a_.bus().node());
+    EXPECT_NE(a_.bus().node(), b_.bus().node());
+
+    EXPECT_TRUE(await<bool>([&](auto done) {
+        a_.bus().invites().create("KMN234", bus::Ticket{"host", a_.bus().node()}, 60s, done);
+    }));
+    const auto owner =
+        await<std::optional<bus::Ticket>>([&](auto done) { b_.bus().invites().take("KMN234", done); });
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->node, a_.bus().node());
+}
+
+TEST_F(RedisNodes, ManySimultaneousJoinsOverTwoProcessesPairEveryPlayerOnce) {
+    constexpr int kPlayers = 2000;
+    constexpr int kThreads = 8;
+    std::mutex mutex;
+    std::map<std::string, int> seen;  // player -> times paired
+    std::atomic<int> answers = 0;
+    std::atomic<int> queued = 0;
+    std::promise<void> all;
+    auto onAnswer = [&](const std::string& arriving, const std::optional<bus::Ticket>& partner) {
+        if (partner) {
+            std::lock_guard lock(mutex);
+            ++seen[arriving];
+            ++seen[partner->player];
+        } else {
+            ++queued;
+        }
+        if (++answers == kPlayers) {
+            all.set_value();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = t; i < kPlayers; i += kThreads) {
+                bus::Bus& bus = i % 2 == 0 ? a_.bus() : b_.bus();
+                const std::string player = "p" + std::to_string(i);
+                bus.queue().join(
+                    bus::Ticket{player, bus.node()},
+                    [&, player](std::optional<bus::Ticket> partner) { onAnswer(player, partner); });
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    ASSERT_EQ(all.get_future().wait_for(kAnswerDeadline), std::future_status::ready);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kPlayers));
+    for (const auto& [player, times] : seen) {
+        EXPECT_EQ(times, 1) << player;
+    }
+    EXPECT_EQ(queued.load(), kPlayers / 2) << "every pair is one queued player and one arriving";
+    EXPECT_EQ(redis_.command({"LLEN", bus::keys::kQueue}), std::vector<std::string>{"0"});
+}
+
+TEST_F(RedisNodes, TheQueueSkipsPlayersOfAProcessThatIsGone) {
+    EXPECT_FALSE(join(a_.bus(), "orphan"));
+    a_.bus().stop();
+    const std::string nodeKey = bus::keys::node(a_.bus().node());
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerDeadline;
+    while (redis_.command({"EXISTS", nodeKey}) != std::vector<std::string>{"0"} &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(join(b_.bus(), "arriving")) << "nobody alive waits: the arriving one is queued";
+    const auto partner = join(b_.bus(), "third");
+    ASSERT_TRUE(partner);
+    EXPECT_EQ(partner->player, "arriving");
+}
+
+TEST_F(RedisNodes, ASeatsStreamIsServedByAnyProcess) {
+    Recorder onB;
+    bus::Subscription subscription = b_.bus().streams().subscribe("shared", 1, 0, onB.sink());
+    const auto frames = numbered(1, 200);
+    for (const Frame& frame : frames) {
+        a_.bus().streams().append("shared", 1, frame.seq, frame.bytes);
+    }
+    EXPECT_EQ(onB.waitFor(frames.size()), frames);
+
+    Recorder resumedOnA;
+    bus::Subscription resumed = a_.bus().streams().subscribe("shared", 1, 150, resumedOnA.sink());
+    EXPECT_EQ(resumedOnA.waitFor(50), numbered(151, 200));
+    subscription.cancel();
+    resumed.cancel();
+}
+
+TEST_F(RedisNodes, PresenceIsTheSumOfEveryProcess) {
+    a_.bus().presence().online(bus::Ticket{"x", a_.bus().node()});
+    b_.bus().presence().online(bus::Ticket{"y", b_.bus().node()});
+    b_.bus().presence().roomOpened("room");
+    // Each process's writes are ordered on its own connection: once b answered, they are in.
+    await<bus::Presence::Figures>([&](auto done) { b_.bus().presence().figures(done); });
+    const auto figures = await<bus::Presence::Figures>([&](auto done) { a_.bus().presence().figures(done); });
+    EXPECT_EQ(figures.playersOnline, 2u);
+    EXPECT_EQ(figures.roomsPlaying, 1u);
+}
+
+TEST(RedisLifetimes, WhatEndsExpires) {
+    RedisServer redis;
+    RedisNode node(redis);
+    node.bus().streams().append("ending", 0, 1, "x");
+    node.bus().presence().online(bus::Ticket{"p", node.bus().node()});
+    await<bool>([&](auto done) {
+        node.bus().invites().create("PQR234", bus::Ticket{"p", node.bus().node()}, 60s, done);
+    });
+    Recorder recorder;
+    bus::Subscription subscription = node.bus().streams().subscribe("ending", 0, 0, recorder.sink());
+    ASSERT_EQ(recorder.waitFor(1).size(), 1u);
+    for (const std::string& key :
+         {bus::keys::stream("ending", 0), bus::keys::invite("PQR234"), bus::keys::node(node.bus().node())}) {
+        const auto ttl = redis.command({"PTTL", key});
+        ASSERT_EQ(ttl.size(), 1u) << key;
+        EXPECT_GT(std::stoll(ttl[0]), 0) << key << " expires";
+    }
+    node.bus().streams().drop("ending");
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerDeadline;
+    while (redis.command({"EXISTS", bus::keys::stream("ending", 0)}) != std::vector<std::string>{"0"} &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(redis.command({"EXISTS", bus::keys::stream("ending", 0)}), std::vector<std::string>{"0"});
+    subscription.cancel();
+}
+
+}  // namespace
+}  // namespace drelvan::testing
