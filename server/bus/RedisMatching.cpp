@@ -62,18 +62,20 @@ void RedisInviteBoard::create(const std::string& code, const Ticket& owner, core
                     });
 }
 
-void RedisInviteBoard::take(const std::string& code, Answer<std::optional<Ticket>> done) {
-    redis_->command({"EVAL", scripts::kInviteTake, "1", keys::invite(code)},
+void RedisInviteBoard::take(const std::string& code, const std::string& taker, Answer<Taken> done) {
+    redis_->command({"EVAL", scripts::kInviteTake, "1", keys::invite(code), taker},
                     [done = std::move(done)](RedisReply reply) {
                         if (reply.error()) {
                             logFailure("invitation take", reply);
                         }
+                        Taken taken;
                         const auto& parts = reply.elements;
-                        if (parts.size() == 2 && isText(parts[0]) && isText(parts[1])) {
-                            done(Ticket{parts[0].text, parts[1].text});
-                            return;
+                        if (parts.size() == 1 && parts[0].integer == 0) {
+                            taken.own = true;
+                        } else if (parts.size() == 3 && isText(parts[1]) && isText(parts[2])) {
+                            taken.owner = Ticket{parts[1].text, parts[2].text};
                         }
-                        done(std::nullopt);
+                        done(std::move(taken));
                     });
 }
 

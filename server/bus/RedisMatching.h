@@ -29,7 +29,7 @@ public:
     // While Redis is away: create answers false, take nothing, withdraw false.
     void create(const std::string& code, const Ticket& owner, core::Duration lifetime,
                 Answer<bool> done) override;
-    void take(const std::string& code, Answer<std::optional<Ticket>> done) override;
+    void take(const std::string& code, const std::string& taker, Answer<Taken> done) override;
     void withdraw(const std::string& code, const std::string& owner, Answer<bool> done) override;
 
 private:

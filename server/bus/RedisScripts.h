@@ -38,12 +38,14 @@ redis.call('PEXPIRE', KEYS[1], ARGV[3])
 return 1
 )lua";
 
-// KEYS: the invitation. {player, node} of its owner, removed; {} when there is none.
+// KEYS: the invitation. ARGV: taker. {} when there is none; {0} when it is the taker's own (it
+// stays); {1, player, node} of its owner, removed.
 inline constexpr const char* kInviteTake = R"lua(
 local owner = redis.call('HMGET', KEYS[1], 'player', 'node')
 if not owner[1] then return {} end
+if owner[1] == ARGV[1] then return {0} end
 redis.call('DEL', KEYS[1])
-return owner
+return {1, owner[1], owner[2]}
 )lua";
 
 // KEYS: the invitation. ARGV: owner. 1 when removed.

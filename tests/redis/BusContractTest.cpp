@@ -34,8 +34,13 @@ protected:
             bus().invites().create(code, bus::Ticket{owner, bus().node()}, lifetime, done);
         });
     }
-    std::optional<bus::Ticket> take(const std::string& code) {
-        return await<std::optional<bus::Ticket>>([&](auto done) { bus().invites().take(code, done); });
+    std::optional<bus::Ticket> take(const std::string& code, const std::string& taker = "taker") {
+        return await<bus::InviteBoard::Taken>([&](auto done) { bus().invites().take(code, taker, done); })
+            .owner;
+    }
+    bool ownCode(const std::string& code, const std::string& taker) {
+        return await<bus::InviteBoard::Taken>([&](auto done) { bus().invites().take(code, taker, done); })
+            .own;
     }
     bool withdraw(const std::string& code, const std::string& owner) {
         return await<bool>([&](auto done) { bus().invites().withdraw(code, owner, done); });
@@ -76,6 +81,7 @@ TYPED_TEST(BusContract, QueuePairsTheOneWaitingLongestOnceEach) {
 TYPED_TEST(BusContract, AnInvitationJoinsItsOwnerOnce) {
     EXPECT_TRUE(this->create("ABC234", "owner"));
     EXPECT_FALSE(this->create("ABC234", "other")) << "a code in use";
+    EXPECT_TRUE(this->ownCode("ABC234", "owner")) << "its owner cannot take it";
     const auto owner = this->take("ABC234");
     ASSERT_TRUE(owner);
     EXPECT_EQ(owner->player, "owner");

@@ -35,8 +35,9 @@ TEST_F(RedisNodes, PlayersOfTwoProcessesMeet) {
     EXPECT_TRUE(await<bool>([&](auto done) {
         a_.bus().invites().create("KMN234", bus::Ticket{"host", a_.bus().node()}, 60s, done);
     }));
-    const auto owner =
-        await<std::optional<bus::Ticket>>([&](auto done) { b_.bus().invites().take("KMN234", done); });
+    const auto owner = await<bus::InviteBoard::Taken>([&](auto done) {
+                           b_.bus().invites().take("KMN234", "guest", done);
+                       }).owner;
     ASSERT_TRUE(owner);
     EXPECT_EQ(owner->node, a_.bus().node());
 }

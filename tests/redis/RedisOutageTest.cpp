@@ -27,7 +27,8 @@ TEST(RedisOutage, AnswersRefuseWhileAwayAndFramesArriveOnceItIsBack) {
     EXPECT_FALSE(await<bool>([&](auto done) {
         bus.invites().create("STU234", bus::Ticket{"p", bus.node()}, 60s, done);
     }));
-    EXPECT_FALSE(await<std::optional<bus::Ticket>>([&](auto done) { bus.invites().take("STU234", done); }));
+    EXPECT_FALSE(
+        await<bus::InviteBoard::Taken>([&](auto done) { bus.invites().take("STU234", "q", done); }).owner);
     bus.presence().online(bus::Ticket{"p", bus.node()});
     EXPECT_EQ(await<bus::Presence::Figures>([&](auto done) { bus.presence().figures(done); }).playersOnline,
               1u)
