@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::size_t kNodeNameBytes = 8;
 
-const std::string kNodeLifetimeMs =
-    std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(kNodeLifetime).count());
-
 }  // namespace
 
 RedisBus::RedisBus(boost::asio::io_context& io, const RedisAddress& address)
@@ -23,7 +20,7 @@ RedisBus::RedisBus(boost::asio::io_context& io, const RedisAddress& address)
       commands_(RedisClient::create(io, address, "commands")),
       subscriber_(RedisClient::create(io, address, "subscriber")),
       queue_(commands_, node_),
-      invites_(commands_),
+      invites_(commands_, node_),
       presence_(commands_),
       streams_(commands_, subscriber_),
       io_(io),
@@ -61,21 +58,15 @@ void RedisBus::stop() {
     }
     stopped_ = true;
     boost::asio::post(strand_, [this] { ticker_.cancel(); });
-    // The queue skips this process's players at once; the connections close once Redis heard it.
-    commands_->command({"DEL", keys::node(node_)},
+    // This process's queue goes with it; the connections close once Redis heard it.
+    commands_->command({"DEL", keys::queue(node_), keys::queueTickets(node_)},
                        [commands = commands_, subscriber = subscriber_](RedisReply) {
                            commands->stop();
                            subscriber->stop();
                        });
 }
 
-void RedisBus::beat() {
-    commands_->command({"SET", keys::node(node_), "1", "PX", kNodeLifetimeMs}, [](RedisReply reply) {
-        if (reply.error() && !reply.unavailable) {
-            core::logLine("redis: node announcement failed: " + reply.text);
-        }
-    });
-}
+void RedisBus::beat() { queue_.renew(); }
 
 void RedisBus::tick() {
     ticker_.expires_after(kRepairTick);

@@ -1,7 +1,6 @@
 // RedisBus.h: the bus in Redis, shared by every server process given the same --redis address.
-// Two connections: one for commands, one subscribed to the room streams' channels. This process
-// announces itself under a random node name while it lives, so the queue skips the players of a
-// process that died.
+// Two connections: one for commands, one subscribed to the room streams' channels. The process's
+// node name is random; its quick-match queue expires soon after the process is gone.
 #pragma once
 
 #include <atomic>

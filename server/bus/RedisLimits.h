@@ -16,7 +16,8 @@ inline constexpr std::size_t kRedisReadChunk = 64 * 1024;
 inline constexpr auto kRedisRetryFirst = 100ms;
 inline constexpr auto kRedisRetryCap = 2000ms;
 
-// A process announces itself this often; it counts as gone when silent for kNodeLifetime.
+// A process renews its quick-match queue this often; the queue expires kNodeLifetime after the
+// process stopped renewing it.
 inline constexpr auto kNodeBeat = 2s;
 inline constexpr auto kNodeLifetime = 10s;
 // Presence entries are renewed every kPresenceRenew and vanish kPresenceLifetime after the last.

@@ -1,6 +1,7 @@
 #include "bus/RedisMatching.h"
 
 #include "bus/RedisKeys.h"
+#include "bus/RedisLimits.h"
 #include "bus/RedisScripts.h"
 #include "core/Log.h"
 
@@ -21,10 +22,19 @@ bool isText(const RedisReply& reply) { return reply.type == RedisReply::Type::St
 
 }  // namespace
 
+RedisMatchQueue::RedisMatchQueue(std::shared_ptr<RedisClient> redis, const std::string& node)
+    : redis_(std::move(redis)), queue_(keys::queue(node)), tickets_(keys::queueTickets(node)) {}
+
+void RedisMatchQueue::renew() {
+    const std::string lifetime = milliseconds(kNodeLifetime);
+    redis_->command({"PEXPIRE", queue_, lifetime}, nullptr);
+    redis_->command({"PEXPIRE", tickets_, lifetime}, nullptr);
+}
+
 void RedisMatchQueue::join(const Ticket& ticket, Answer<std::optional<Ticket>> done) {
     redis_->command(
-        {"EVAL", scripts::kQueueJoin, "2", keys::kQueue, keys::kQueueTickets, ticket.player, ticket.node,
-         keys::kNodePrefix},
+        {"EVAL", scripts::kQueueJoin, "2", queue_, tickets_, ticket.player, ticket.node,
+         milliseconds(kNodeLifetime)},
         [done = std::move(done)](RedisReply reply) {
             if (reply.error()) {
                 logFailure("quick-match join", reply);
@@ -41,7 +51,7 @@ void RedisMatchQueue::join(const Ticket& ticket, Answer<std::optional<Ticket>> d
 }
 
 void RedisMatchQueue::leave(const std::string& player, Answer<bool> done) {
-    redis_->command({"EVAL", scripts::kQueueLeave, "2", keys::kQueue, keys::kQueueTickets, player},
+    redis_->command({"EVAL", scripts::kQueueLeave, "2", queue_, tickets_, player},
                     [done = std::move(done)](RedisReply reply) {
                         if (reply.error()) {
                             logFailure("quick-match leave", reply);
@@ -63,20 +73,23 @@ void RedisInviteBoard::create(const std::string& code, const Ticket& owner, core
 }
 
 void RedisInviteBoard::take(const std::string& code, const std::string& taker, Answer<Taken> done) {
-    redis_->command({"EVAL", scripts::kInviteTake, "1", keys::invite(code), taker},
-                    [done = std::move(done)](RedisReply reply) {
-                        if (reply.error()) {
-                            logFailure("invitation take", reply);
-                        }
-                        Taken taken;
-                        const auto& parts = reply.elements;
-                        if (parts.size() == 1 && parts[0].integer == 0) {
-                            taken.own = true;
-                        } else if (parts.size() == 3 && isText(parts[1]) && isText(parts[2])) {
-                            taken.owner = Ticket{parts[1].text, parts[2].text};
-                        }
-                        done(std::move(taken));
-                    });
+    redis_->command(
+        {"EVAL", scripts::kInviteTake, "1", keys::invite(code), taker, node_},
+        [done = std::move(done)](RedisReply reply) {
+            if (reply.error()) {
+                logFailure("invitation take", reply);
+            }
+            Taken taken;
+            const auto& parts = reply.elements;
+            if (parts.size() == 1 && parts[0].integer == 0) {
+                taken.own = true;
+            } else if (parts.size() == 1 && parts[0].integer == 2) {
+                core::logLine("redis: an invitation of another process's player was asked for here");
+            } else if (parts.size() == 3 && isText(parts[1]) && isText(parts[2])) {
+                taken.owner = Ticket{parts[1].text, parts[2].text};
+            }
+            done(std::move(taken));
+        });
 }
 
 void RedisInviteBoard::withdraw(const std::string& code, const std::string& owner, Answer<bool> done) {

@@ -4,20 +4,21 @@
 
 namespace drelvan::bus::scripts {
 
-// KEYS: queue list, queue tickets (player -> node). ARGV: player, node, node key prefix.
-// {0}: already waiting; {1, player, node}: paired with the one waiting longest whose process is
-// alive (the others are dropped); {2}: queued.
+// KEYS: this process's queue list and its tickets (player -> node). ARGV: player, node, the
+// queue's lifetime in ms. {0}: already waiting; {1, player, node}: paired with the one waiting
+// longest; {2}: queued.
 inline constexpr const char* kQueueJoin = R"lua(
 if redis.call('HEXISTS', KEYS[2], ARGV[1]) == 1 then return {0} end
-while true do
-  local partner = redis.call('LPOP', KEYS[1])
-  if not partner then break end
+local partner = redis.call('LPOP', KEYS[1])
+if partner then
   local node = redis.call('HGET', KEYS[2], partner)
   redis.call('HDEL', KEYS[2], partner)
-  if node and redis.call('EXISTS', ARGV[3] .. node) == 1 then return {1, partner, node} end
+  return {1, partner, node}
 end
 redis.call('RPUSH', KEYS[1], ARGV[1])
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[2])
+redis.call('PEXPIRE', KEYS[1], ARGV[3])
+redis.call('PEXPIRE', KEYS[2], ARGV[3])
 return {2}
 )lua";
 
@@ -38,12 +39,14 @@ redis.call('PEXPIRE', KEYS[1], ARGV[3])
 return 1
 )lua";
 
-// KEYS: the invitation. ARGV: taker. {} when there is none; {0} when it is the taker's own (it
-// stays); {1, player, node} of its owner, removed.
+// KEYS: the invitation. ARGV: taker, taker's node. {} when there is none; {0} when it is the
+// taker's own (it stays); {2} when its owner is a player of another process (it stays); {1,
+// player, node} of its owner, removed.
 inline constexpr const char* kInviteTake = R"lua(
 local owner = redis.call('HMGET', KEYS[1], 'player', 'node')
 if not owner[1] then return {} end
 if owner[1] == ARGV[1] then return {0} end
+if owner[2] ~= ARGV[2] then return {2} end
 redis.call('DEL', KEYS[1])
 return {1, owner[1], owner[2]}
 )lua";

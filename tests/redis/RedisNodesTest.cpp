@@ -24,39 +24,48 @@ protected:
     }
 };
 
-TEST_F(RedisNodes, PlayersOfTwoProcessesMeet) {
-    EXPECT_FALSE(join(a_.bus(), "on-a"));
-    const auto partner = join(b_.bus(), "on-b");
+// A room lives in the process of its two players: a player is paired with one of its own
+// process, never with a player whose process would not know of the room.
+TEST_F(RedisNodes, PlayersArePairedWithinTheirProcessAndCodesAreOneSet) {
+    EXPECT_FALSE(join(a_.bus(), "a1"));
+    EXPECT_FALSE(join(b_.bus(), "b1")) << "a1 is on another process";
+    const auto partner = join(a_.bus(), "a2");
     ASSERT_TRUE(partner);
-    EXPECT_EQ(partner->player, "on-a");
+    EXPECT_EQ(partner->player, "a1");
     EXPECT_EQ(partner->node, a_.bus().node());
     EXPECT_NE(a_.bus().node(), b_.bus().node());
 
-    EXPECT_TRUE(await<bool>([&](auto done) {
-        a_.bus().invites().create("KMN234", bus::Ticket{"host", a_.bus().node()}, 60s, done);
-    }));
-    const auto owner = await<bus::InviteBoard::Taken>([&](auto done) {
-                           b_.bus().invites().take("KMN234", "guest", done);
-                       }).owner;
-    ASSERT_TRUE(owner);
-    EXPECT_EQ(owner->node, a_.bus().node());
+    auto create = [](bus::Bus& bus, const std::string& owner) {
+        return await<bool>([&](auto done) {
+            bus.invites().create("KMN234", bus::Ticket{owner, bus.node()}, 60s, done);
+        });
+    };
+    auto take = [](bus::Bus& bus, const std::string& taker) {
+        return await<bus::InviteBoard::Taken>([&](auto done) { bus.invites().take("KMN234", taker, done); });
+    };
+    EXPECT_TRUE(create(a_.bus(), "host"));
+    EXPECT_FALSE(create(b_.bus(), "other")) << "a code is unique over every process";
+    const auto elsewhere = take(b_.bus(), "guest-on-b");
+    EXPECT_FALSE(elsewhere.owner);
+    EXPECT_FALSE(elsewhere.own);
+    const auto here = take(a_.bus(), "guest-on-a");
+    ASSERT_TRUE(here.owner) << "the invitation stayed for a player of its own process";
+    EXPECT_EQ(here.owner->player, "host");
 }
 
-TEST_F(RedisNodes, ManySimultaneousJoinsOverTwoProcessesPairEveryPlayerOnce) {
+TEST_F(RedisNodes, ManySimultaneousJoinsOnTwoProcessesPairEveryPlayerOnce) {
     constexpr int kPlayers = 2000;
     constexpr int kThreads = 8;
     std::mutex mutex;
     std::map<std::string, int> seen;  // player -> times paired
     std::atomic<int> answers = 0;
-    std::atomic<int> queued = 0;
     std::promise<void> all;
     auto onAnswer = [&](const std::string& arriving, const std::optional<bus::Ticket>& partner) {
         if (partner) {
             std::lock_guard lock(mutex);
             ++seen[arriving];
             ++seen[partner->player];
-        } else {
-            ++queued;
+            EXPECT_EQ(arriving[0], partner->player[0]) << "paired within one process";
         }
         if (++answers == kPlayers) {
             all.set_value();
@@ -66,8 +75,9 @@ TEST_F(RedisNodes, ManySimultaneousJoinsOverTwoProcessesPairEveryPlayerOnce) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = t; i < kPlayers; i += kThreads) {
-                bus::Bus& bus = i % 2 == 0 ? a_.bus() : b_.bus();
-                const std::string player = "p" + std::to_string(i);
+                const bool onA = i % 2 == 0;
+                bus::Bus& bus = onA ? a_.bus() : b_.bus();
+                const std::string player = (onA ? "a" : "b") + std::to_string(i);
                 bus.queue().join(
                     bus::Ticket{player, bus.node()},
                     [&, player](std::optional<bus::Ticket> partner) { onAnswer(player, partner); });
@@ -82,23 +92,26 @@ TEST_F(RedisNodes, ManySimultaneousJoinsOverTwoProcessesPairEveryPlayerOnce) {
     for (const auto& [player, times] : seen) {
         EXPECT_EQ(times, 1) << player;
     }
-    EXPECT_EQ(queued.load(), kPlayers / 2) << "every pair is one queued player and one arriving";
-    EXPECT_EQ(redis_.command({"LLEN", bus::keys::kQueue}), std::vector<std::string>{"0"});
+    for (RedisNode* node : {&a_, &b_}) {
+        EXPECT_EQ(redis_.command({"LLEN", bus::keys::queue(node->bus().node())}),
+                  std::vector<std::string>{"0"});
+    }
 }
 
-TEST_F(RedisNodes, TheQueueSkipsPlayersOfAProcessThatIsGone) {
-    EXPECT_FALSE(join(a_.bus(), "orphan"));
+TEST_F(RedisNodes, AStoppedProcessLeavesNoQueueBehind) {
+    EXPECT_FALSE(join(a_.bus(), "waiting"));
+    const std::string queue = bus::keys::queue(a_.bus().node());
+    EXPECT_EQ(redis_.command({"LLEN", queue}), std::vector<std::string>{"1"});
+    const auto ttl = redis_.command({"PTTL", queue});
+    ASSERT_EQ(ttl.size(), 1u);
+    EXPECT_GT(std::stoll(ttl[0]), 0) << "a process that dies leaves a queue that expires";
     a_.bus().stop();
-    const std::string nodeKey = bus::keys::node(a_.bus().node());
     const auto deadline = std::chrono::steady_clock::now() + kAnswerDeadline;
-    while (redis_.command({"EXISTS", nodeKey}) != std::vector<std::string>{"0"} &&
+    while (redis_.command({"EXISTS", queue}) != std::vector<std::string>{"0"} &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
-    EXPECT_FALSE(join(b_.bus(), "arriving")) << "nobody alive waits: the arriving one is queued";
-    const auto partner = join(b_.bus(), "third");
-    ASSERT_TRUE(partner);
-    EXPECT_EQ(partner->player, "arriving");
+    EXPECT_EQ(redis_.command({"EXISTS", queue}), std::vector<std::string>{"0"});
 }
 
 TEST_F(RedisNodes, ASeatsStreamIsServedByAnyProcess) {
@@ -139,8 +152,7 @@ TEST(RedisLifetimes, WhatEndsExpires) {
     Recorder recorder;
     bus::Subscription subscription = node.bus().streams().subscribe("ending", 0, 0, recorder.sink());
     ASSERT_EQ(recorder.waitFor(1).size(), 1u);
-    for (const std::string& key :
-         {bus::keys::stream("ending", 0), bus::keys::invite("PQR234"), bus::keys::node(node.bus().node())}) {
+    for (const std::string& key : {bus::keys::stream("ending", 0), bus::keys::invite("PQR234")}) {
         const auto ttl = redis.command({"PTTL", key});
         ASSERT_EQ(ttl.size(), 1u) << key;
         EXPECT_GT(std::stoll(ttl[0]), 0) << key << " expires";
