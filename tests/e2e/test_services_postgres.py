@@ -2,17 +2,14 @@
 boards and snapshots: a game plays through one, the other shows and guards the same data."""
 import json
 import os
-import sys
 import unittest
 import urllib.request
 
 from chromium import dom
-from harness import ROOT, scratch
+from harness import scratch
 from services import Server
+from services_common_path import Api, Postgres
 from session import Session
-
-sys.path.insert(0, os.path.join(ROOT, "scripts", "fault"))
-from services_common import Api, Postgres  # noqa: E402
 
 FOOD = (136, 408)
 
