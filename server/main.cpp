@@ -1,5 +1,6 @@
 // main.cpp: drelvan-server, the game-services server: options, the port, the play service and the
 // HTTP routes, then the I/O threads until SIGTERM or SIGINT.
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -30,6 +31,7 @@ using namespace drelvan;
 
 constexpr unsigned kMaxDefaultThreads = 4;
 constexpr auto kShutdownPoll = std::chrono::milliseconds(20);
+constexpr auto kSharedFiguresEvery = std::chrono::seconds(1);
 
 OptionDefaults defaults() {
     OptionDefaults out;
@@ -49,6 +51,25 @@ OptionDefaults defaults() {
 void registerHealth(net::HttpRoutes& routes) {
     routes.exact("GET", "/healthz",
                  [](const net::HttpRequest&) { return net::HttpResponse::text(200, "ok"); });
+}
+
+// Players online and rooms playing over every process sharing the bus, asked once a second.
+struct SharedFigures {
+    std::atomic<int> playersOnline = 0;
+    std::atomic<int> roomsPlaying = 0;
+};
+
+void followSharedFigures(boost::asio::io_context& io, bus::Bus& bus, SharedFigures& figures) {
+    bus.presence().figures([&figures](bus::Presence::Figures now) {
+        figures.playersOnline = static_cast<int>(now.playersOnline);
+        figures.roomsPlaying = static_cast<int>(now.roomsPlaying);
+    });
+    auto timer = std::make_shared<boost::asio::steady_timer>(io, kSharedFiguresEvery);
+    timer->async_wait([&io, &bus, &figures, timer](const boost::system::error_code& ec) {
+        if (!ec) {
+            followSharedFigures(io, bus, figures);
+        }
+    });
 }
 
 // Stops the I/O threads once every play connection has closed or the grace has passed.
@@ -113,13 +134,20 @@ int main(int argc, char** argv) {
     registerHealth(routes);
     // The server is made after the routes, and set here before it starts; the live figures ask it.
     net::Server* listening = nullptr;
+    SharedFigures sharedFigures;
     std::unique_ptr<ServicesSetup> services;
     try {
         LiveCounts counts;
-        counts.playersOnline = [&listening] {
-            return listening ? static_cast<int>(listening->playConnections()) : 0;
-        };
-        counts.roomsPlaying = [&playService] { return static_cast<int>(playService.lobby().rooms()); };
+        if (redisAddress) {
+            followSharedFigures(io, bus, sharedFigures);
+            counts.playersOnline = [&sharedFigures] { return sharedFigures.playersOnline.load(); };
+            counts.roomsPlaying = [&sharedFigures] { return sharedFigures.roomsPlaying.load(); };
+        } else {
+            counts.playersOnline = [&listening] {
+                return listening ? static_cast<int>(listening->playConnections()) : 0;
+            };
+            counts.roomsPlaying = [&playService] { return static_cast<int>(playService.lobby().rooms()); };
+        }
         services = setUpServices(options, routes, versusResults, std::move(counts));
     } catch (const std::exception& error) {
         std::cerr << "drelvan-server: " << error.what() << "\n";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <thread>
+
 #include "RedisServer.h"
 #include "bus/RedisKeys.h"
 #include "room/WordBank.h"
@@ -182,6 +184,30 @@ TEST(ServerOnRedis, NoRedisToReachIsAClearExit) {
     const ServerExit bad = runToExit({"--redis", "redis://user:pw@127.0.0.1:6379"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.errors.find("--redis wants redis://HOST[:PORT]"), std::string::npos) << bad.errors;
+}
+
+TEST(ServerOnRedis, ThePagesFiguresCountEveryProcess) {
+    RedisServer redis;
+    ServerProcess a({"--no-bot", "--redis", redis.url()});
+    ServerProcess b({"--no-bot", "--redis", redis.url()});
+    TestPlayer onA(a.port(), "Ann");
+    TestPlayer onB(b.port(), "Bo");
+    onA.send(R"({"t":"quick"})");
+    onB.send(R"({"t":"quick"})");
+    EXPECT_NE(onA.text().find("queued"), std::string::npos);
+    EXPECT_NE(onB.text().find("queued"), std::string::npos);
+    // The page asks Redis once a second: it is read again, a little later each time, until it
+    // shows both players.
+    const std::string expected = R"(<div class="figure" id="online"><b>2</b>players online</div>)";
+    std::string page;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (page.find(expected) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        page = client::httpRequest("127.0.0.1", a.port(), "GET", "/").body;
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_NE(page.find(expected), std::string::npos) << page;
+    EXPECT_EQ(a.stop(), 0);
+    EXPECT_EQ(b.stop(), 0);
 }
 
 // Two processes on one Redis: a player is paired within its own process, so nobody is taken from
