@@ -189,7 +189,7 @@ public final class OnlineServices implements ServicesSession {
     }
 
     /** The name cut to what the server takes (whole characters, at most 32 bytes); "Player" when empty. */
-    static String displayName(String wanted) {
+    public static String displayName(String wanted) {
         String clean = wanted == null ? "" : wanted.replaceAll("\\p{Cntrl}", "").strip();
         StringBuilder out = new StringBuilder();
         int bytes = 0;

@@ -1,0 +1,108 @@
+// ServicesTest.java: the game-services pieces of the host that need no server: the three-way
+// snapshot merge, the kept keys and their file's mode, display names, server addresses, and an
+// unreachable server.
+package com.tavelin.drelvan.jvmtest;
+
+import com.tavelin.drelvan.services.OnlineServices;
+import com.tavelin.drelvan.services.ServicesAccount;
+import com.tavelin.drelvan.services.ServicesClient;
+import com.tavelin.drelvan.services.ServicesException;
+import com.tavelin.drelvan.services.SnapshotMerge;
+import com.tavelin.drelvan.versus.FlatJson;
+import java.net.ServerSocket;
+import java.net.URI;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.List;
+import java.util.Map;
+
+public final class ServicesTest {
+    private ServicesTest() {}
+
+    private static Map<String, Object> merged(String base, String mine, String theirs) {
+        return FlatJson.parse(SnapshotMerge.merge(base, mine, theirs));
+    }
+
+    public static void main(String[] args) throws Exception {
+        Checks t = new Checks();
+
+        t.run("snapshot merge: what each device added is kept; bests by place; hints from the later change", () -> {
+            String base = "{\"foodscore\":9,\"multiwin\":2,\"survivalfirst\":5,\"survivalsecond\":3,\"hintcount\":5,"
+                    + "\"oftentime\":100,\"raretime\":100}";
+            String mine = "{\"foodscore\":18,\"multiwin\":3,\"survivalfirst\":5,\"survivalsecond\":3,\"hintcount\":2,"
+                    + "\"oftentime\":300,\"raretime\":100}";
+            String theirs = "{\"foodscore\":9,\"animalscore\":7,\"multiwin\":4,\"survivalfirst\":8,"
+                    + "\"survivalsecond\":5,\"hintcount\":4,\"oftentime\":200,\"raretime\":250}";
+            Map<String, Object> out = merged(base, mine, theirs);
+            t.equal(18L, out.get("foodscore"), "mine added 9 food stars");
+            t.equal(7L, out.get("animalscore"), "theirs added 7 animal stars");
+            t.equal(5L, out.get("multiwin"), "a win on each device");
+            t.equal(8L, out.get("survivalfirst"), "the better first place");
+            t.equal(5L, out.get("survivalsecond"), "the better second place");
+            t.equal(2L, out.get("hintcount"), "the hints of the later change (mine, 300)");
+            t.equal(301L, out.get("oftentime"), "newer than both, so each game takes it in");
+            t.equal(251L, out.get("raretime"), "newer than both");
+        });
+
+        t.run("snapshot merge: broken, empty or unstamped texts lose nothing and invent no stamp", () -> {
+            Map<String, Object> out = merged("not json", "{\"jobscore\":4}", "");
+            t.equal(4L, out.get("jobscore"), "a broken base counts as empty");
+            t.check(!out.containsKey("oftentime") && !out.containsKey("raretime"), "no stamp from unstamped texts");
+            Map<String, Object> lower = merged("{\"foodscore\":9}", "{\"foodscore\":3}", "{\"foodscore\":9}");
+            t.equal(9L, lower.get("foodscore"), "a device below the base adds nothing and takes nothing away");
+            Map<String, Object> huge = merged("{}", "{\"foodscore\":2147483647}", "{\"foodscore\":2147483647}");
+            t.equal(2147483647L, huge.get("foodscore"), "kept within the game's int");
+        });
+
+        t.run("kept keys: newest first, deduplicated, at most eight, in a file only the user reads", () -> {
+            Path dir = Files.createTempDirectory("drelvan-account-");
+            ServicesAccount account = new ServicesAccount(dir);
+            t.equal(List.of(), account.keys(), "none at first");
+            for (int i = 0; i < 10; i++) account.store(i, "k" + i);
+            account.store(7, "k7");
+            List<String> keys = account.keys();
+            t.equal(8, keys.size(), "at most eight");
+            t.equal("k7", keys.get(0), "the one used last comes first");
+            t.equal(1, (int) keys.stream().filter("k7"::equals).count(), "no key twice");
+            t.equal("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(account.file())), "mode");
+            Files.writeString(account.file(), "{broken");
+            t.equal(List.of(), new ServicesAccount(dir).keys(), "an unreadable file gives no key");
+        });
+
+        t.run("display names: cut to 32 bytes of whole characters, control characters gone, never empty", () -> {
+            t.equal("Player", displayName(""), "empty");
+            t.equal("Player", displayName("\u0007\n"), "only control characters");
+            t.equal("Ana María", displayName("  Ana\u0000 María "), "cleaned");
+            String korean = displayName("가나다라마바사아자차카타파하");  // 3 bytes each
+            t.equal(10, korean.length(), "ten whole characters fit 32 bytes");
+            t.equal(32, displayName("x".repeat(40)).length(), "cut at 32");
+        });
+
+        t.run("addresses: the services live on the play socket's host and port", () -> {
+            t.equal(URI.create("http://127.0.0.1:7400"), ServicesClient.baseOf(URI.create("ws://127.0.0.1:7400/play")), "ws");
+            t.equal(URI.create("https://game.test:443"), ServicesClient.baseOf(URI.create("wss://game.test:443/play")), "wss");
+        });
+
+        t.run("an unreachable server: a clear error with status 0", () -> {
+            int port;
+            try (ServerSocket socket = new ServerSocket(0)) {
+                port = socket.getLocalPort();
+            }
+            ServicesClient client = new ServicesClient(URI.create("http://127.0.0.1:" + port));
+            try {
+                client.signIn("Ana", "KR", null);
+                t.fail("no error");
+            } catch (ServicesException e) {
+                t.equal(0, e.status, "status");
+                t.check(e.getMessage().contains("cannot be reached"), "message: " + e.getMessage());
+            }
+        });
+
+        t.finish();
+    }
+
+    private static String displayName(String wanted) {
+        return OnlineServices.displayName(wanted);
+    }
+}
