@@ -6,4 +6,4 @@ import sys
 from harness import ROOT
 
 sys.path.insert(0, os.path.join(ROOT, "scripts", "fault"))
-from services_common import Api, Postgres  # noqa: E402,F401
+from services_common import Api, Postgres, Redis  # noqa: E402,F401

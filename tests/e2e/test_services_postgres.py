@@ -1,5 +1,6 @@
-"""test_services_postgres.py: two server processes sharing one PostgreSQL serve one set of players,
-boards and snapshots: a game plays through one, the other shows and guards the same data."""
+"""test_services_postgres.py: two server processes sharing one PostgreSQL and one Redis serve one set
+of players, boards and snapshots: a game plays through one, the other shows and guards the same
+data."""
 import json
 import os
 import unittest
@@ -8,19 +9,21 @@ import urllib.request
 from chromium import dom
 from harness import scratch
 from services import Server
-from services_common_path import Api, Postgres
+from services_common_path import Api, Postgres, Redis
 from session import Session
 
 FOOD = (136, 408)
 
 
-class SharedPostgres(unittest.TestCase):
+class SharedPostgresAndRedis(unittest.TestCase):
     def setUp(self):
         self.pg = Postgres()
         self.addCleanup(self.pg.close)
-        self.first = Server("--no-bot", "--store", self.pg.url)
+        self.redis = Redis()
+        self.addCleanup(self.redis.close)
+        self.first = Server("--no-bot", "--store", self.pg.url, "--redis", self.redis.url)
         self.addCleanup(self.first.close)
-        self.second = Server("--no-bot", "--store", self.pg.url)
+        self.second = Server("--no-bot", "--store", self.pg.url, "--redis", self.redis.url)
         self.addCleanup(self.second.close)
 
     def test_a_game_on_one_process_shows_on_the_other_and_snapshots_stay_compare_and_set(self):
