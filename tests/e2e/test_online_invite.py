@@ -29,7 +29,7 @@ class Invitation(unittest.TestCase):
         mark = len(bob.events)
         bob.game.send("key f4")
         run_frames([self.ann, bob], 6)
-        self.assertEqual(bob.game.last("ask")["text"], "Friend's code")
+        self.assertTrue(bob.game.last("ask")["text"].startswith("Friend's code"))
         bob.game.send(f"type {typed}")
         return mark
 

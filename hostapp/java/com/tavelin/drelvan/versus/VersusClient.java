@@ -38,6 +38,7 @@ public final class VersusClient implements PlaySocket.Events {
     public static final int MAX_HELD = 64;
     public static final int CODE_LENGTH = 6;
     public static final String CODE_LETTERS = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
+    public static final String CODE_PROMPT = "Friend's code (Enter joins, Esc gives up)";
     private static final int SHUTDOWN_WAIT_MILLIS = 1000;
     /** How long a first connection waits for a sign-in under way, so its hello carries the token. */
     public static final int SIGN_IN_WAIT_MILLIS = 3000;
@@ -187,7 +188,7 @@ public final class VersusClient implements PlaySocket.Events {
 
     /** Asks the player for a friend's code; the answer comes back through {@link #typed}. */
     public void askForCode() {
-        game.askText("Friend's code", CODE_LENGTH + 2);
+        game.askText(CODE_PROMPT, CODE_LENGTH + 2);
     }
 
     /** What the player typed when asked; empty when they gave up. */
