@@ -55,6 +55,7 @@ public:
     RedisServer& operator=(const RedisServer&) = delete;
 
     std::uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
 
     // Gone at once, as a crashed machine would be; start() brings up an empty one on the same port.
