@@ -2,7 +2,7 @@
 a record and plays its turns, and the game goes to a result."""
 import unittest
 
-from online import LOSE, WIN, Player, drive, run_frames
+from online import LOSE, SHOWN_AFTER_KEY, WIN, Player, drive, run_frames
 from services import Server
 
 
@@ -32,12 +32,14 @@ class AgainstTheBot(unittest.TestCase):
             seen = len(ann.keys_received())
             drive([ann], lambda: len(ann.keys_received()) > seen or ann.result() is not None,
                   what="the bot's move")
-            for key, hit in ann.keys_received()[seen:]:
+            moves = ann.keys_received()[seen:]
+            for key, hit in moves:
                 pressed.add(chr(97 + key))
                 self.assertEqual(hit, int(chr(97 + key) in word), "the bot reports its hits truly")
                 if not hit:
                     my_turn = True
-            run_frames([ann], 40)
+            # The game shows the opponent's keys one per half second: all of them before ours.
+            run_frames([ann], SHOWN_AFTER_KEY * len(moves))
         self.assertIn(ann.result(), (WIN, LOSE))
 
 
