@@ -14,6 +14,7 @@
 #include "menus/NoticeLayout.h"
 #include "more/MoreManager.h"
 #include "rules/dGamehandler.h"
+#include "ui/FittedLabel.h"
 
 using namespace notice;
 
@@ -73,9 +74,9 @@ void NoticeLayer::addWindow(eng::Size size) {
     menuNode->addChild(window, kZWindow);
 }
 
-void NoticeLayer::addText(int textIndex, float fontSize, eng::Vec2 position) {
+void NoticeLayer::addText(int textIndex, float fontSize, eng::Vec2 position, eng::Size box) {
     const char* text = dNetworkManager::SharedInstance()->getNotice(textIndex);
-    eng::Label* label = eng::Label::createWithSystemFont(text, kFont, fontSize);
+    eng::Label* label = ui::createFittedLabel(text, kFont, fontSize, box);
     if (!label) return;
     label->setTextColor(kTextColor);
     label->setPosition(position);
@@ -93,7 +94,7 @@ void NoticeLayer::addButton(eng::Node* parent, const screen::SpriteSpec& spec, i
 void NoticeLayer::createNoticeGameEnd() {
     addWindow(kGameEndWindow);
     addText(NOTICE_GAME_END, static_cast<float>(dNetworkManager::SharedInstance()->noticeFontSize),
-            kGameEndText);
+            kGameEndText, kGameEndTextBox);
     addButton(menuNode, kGameEndYes, TAG_QUIT, kGameEndAnswerScaleX);
     addButton(menuNode, kGameEndNo, TAG_DISMISS, kGameEndAnswerScaleX);
     addButton(menuNode, kGameEndMore, TAG_MORE_GAMES);
@@ -103,7 +104,7 @@ void NoticeLayer::createNoticeGameEnd() {
 void NoticeLayer::createNotice(int textIndex, int fontDelta, int confirmTag, int style) {
     addWindow(kQuestionWindow);
     addText(textIndex, static_cast<float>(dNetworkManager::SharedInstance()->noticeFontSize + fontDelta),
-            kQuestionText);
+            kQuestionText, kQuestionTextBox);
     if (style == STYLE_YES_NO) {
         addButton(menuNode, kYes, confirmTag);
         addButton(menuNode, kNo, TAG_DISMISS);

@@ -39,7 +39,8 @@ public:
 
 private:
     void addWindow(eng::Size size);
-    void addText(int textIndex, float fontSize, eng::Vec2 position);
+    // The notice text at its place, fitted to the box around it.
+    void addText(int textIndex, float fontSize, eng::Vec2 position, eng::Size box);
     // A button on menuNode (or on the notice itself), registered.
     void addButton(eng::Node* parent, const screen::SpriteSpec& spec, int tag, float scaleX = 1);
     void reportGameEndClosed();

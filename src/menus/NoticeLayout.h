@@ -39,10 +39,13 @@ constexpr SpriteSpec kGameEndYes{"Yes.webp", {385, 160}};
 constexpr float kGameEndAnswerScaleX = 0.8f;
 constexpr SpriteSpec kGameEndMore{"MenuMoregames.png", {240, 160}};
 constexpr eng::Vec2 kGameEndText{240, 274};
+// The text stays inside the window's border and above the buttons, centred on its place.
+constexpr eng::Size kGameEndTextBox{400, 152};
 
 // The questions (kinds 1 to 4).
 constexpr eng::Size kQuestionWindow{412, 300};
 constexpr eng::Vec2 kQuestionText{240, 290};
+constexpr eng::Size kQuestionTextBox{372, 140};
 constexpr SpriteSpec kYes{"Yes.webp", {330, 182}};
 constexpr SpriteSpec kNo{"No.webp", {150, 182}};
 constexpr SpriteSpec kOk{"Ok.webp", {240, 182}};

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/backends/sdl/FontCatalog.h"
+#include "engine/backends/sdl/TextRaster.h"
 #include "engine/platform/Log.h"
 
 namespace eng {
@@ -16,9 +16,7 @@ SdlTextureLoader::SdlTextureLoader(SDL_Renderer* renderer) : renderer_(renderer)
     IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
 }
 
-SdlTextureLoader::~SdlTextureLoader() {
-    for (auto& entry : fonts_) TTF_CloseFont(entry.second);
-}
+SdlTextureLoader::~SdlTextureLoader() = default;
 
 Texture2D* SdlTextureLoader::fromSurface(SDL_Surface* surface) {
     if (!surface) return nullptr;
@@ -40,25 +38,17 @@ Texture2D* SdlTextureLoader::loadImage(const std::string& fullPath) {
     return fromSurface(surface);
 }
 
-TTF_Font* SdlTextureLoader::font(const std::string& file, int size) {
-    auto key = std::make_pair(file, size);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), size);
-    fonts_[key] = font;
-    return font;
+const FontChain& SdlTextureLoader::chain(const std::string& family, int size) {
+    std::unique_ptr<FontChain>& entry = chains_[std::make_pair(family, size)];
+    if (!entry) entry = std::make_unique<FontChain>(family, size);
+    return *entry;
 }
 
 Texture2D* SdlTextureLoader::renderText(const TextStyle& style) {
     if (style.text.empty()) return nullptr;
-    std::string file = FontCatalog::fileFor(style.fontName, style.text);
     int size = std::max(1, static_cast<int>(std::lround(style.fontSize * style.pixelScale)));
-    TTF_Font* f = file.empty() ? nullptr : font(file, size);
-    if (!f) return nullptr;
-    auto wrap = static_cast<Uint32>(std::max(0.0f, std::floor(style.maxWidth * style.pixelScale)));
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(f, style.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
-    return fromSurface(surface);
+    auto wrap = static_cast<int>(std::max(0.0f, std::floor(style.maxWidth * style.pixelScale)));
+    return fromSurface(rasteriseText(chain(style.fontName, size), style.text, wrap));
 }
 
 }  // namespace eng

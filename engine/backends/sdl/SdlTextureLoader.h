@@ -6,9 +6,11 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "engine/backends/sdl/FontChain.h"
 #include "engine/core/Texture.h"
 
 namespace eng {
@@ -25,9 +27,9 @@ public:
 
 private:
     Texture2D* fromSurface(SDL_Surface* surface);
-    TTF_Font* font(const std::string& file, int size);
+    const FontChain& chain(const std::string& family, int size);
     SDL_Renderer* renderer_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FontChain>> chains_;
 };
 
 }  // namespace eng

@@ -61,6 +61,9 @@ protected:
     std::vector<int> messageCodes() const;
 
     eng::test::RecordingDevice device;
+    // The software renderer's target, 480 x 800, for tests that look at pixels.
+    SDL_Surface* pixels() const { return surface_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
     SDL_Surface* surface_ = nullptr;
