@@ -137,6 +137,7 @@ int runEngine(const RunOptions& options, const EngineHooks& hooks) {
     AudioEngine::instance().setBackend(std::make_unique<RecordingAudioBackend>());
     context.releaseVideo();
     Trace::instance().close();
+    Trace::instance().setFrameSource(nullptr);
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
