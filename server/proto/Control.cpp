@@ -115,19 +115,30 @@ Json::Value typed(const char* type) {
     return value;
 }
 
+Json::CharReader& reader() {
+    // Building a reader costs more than reading a small message: one per thread, made once.
+    thread_local const std::unique_ptr<Json::CharReader> made = [] {
+        Json::CharReaderBuilder builder;
+        builder["stackLimit"] = kMaxJsonDepth;
+        builder["rejectDupKeys"] = true;
+        builder["failIfExtra"] = true;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
+    return *made;
+}
+
 }  // namespace
 
 ParsedControl parseControl(std::string_view text) {
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = kMaxJsonDepth;
-    builder["rejectDupKeys"] = true;
-    builder["failIfExtra"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // The heartbeat is most of the traffic; its usual spelling skips the JSON reader.
+    if (text == R"({"t":"ping"})") {
+        return ParsedControl{ClientMessage{Ping{}}, {}};
+    }
     Json::Value object;
     std::string errors;
     bool parsed = false;
     try {
-        parsed = reader->parse(text.data(), text.data() + text.size(), &object, &errors);
+        parsed = reader().parse(text.data(), text.data() + text.size(), &object, &errors);
     } catch (const std::exception&) {
         // The reader throws, rather than fails, on nesting beyond its stack limit.
         parsed = false;
@@ -182,7 +193,10 @@ std::string resumedMessage(std::string_view room, std::uint32_t got) {
     return write(value);
 }
 
-std::string pongMessage() { return write(typed("pong")); }
+std::string pongMessage() {
+    static const std::string pong = write(typed("pong"));
+    return pong;
+}
 
 std::string errorMessage(std::string_view error, std::string_view message) {
     Json::Value value = typed("error");

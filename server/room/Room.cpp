@@ -224,21 +224,39 @@ void Room::maybeAgree() {
 }
 
 void Room::armTurnClock() {
-    turnClock_.cancel();
     lastMove_ = context_.scheduler.now();
-    const int moves = round_->moves();
-    turnClock_ = context_.scheduler.after(kTurnTime + kTurnSlack, [weak = weak_from_this(), moves] {
+    // One check a room at a time: a pending check moves itself on to the latest move's deadline.
+    if (!turnClockPending_) {
+        scheduleTurnCheck(kTurnTime + kTurnSlack);
+    }
+}
+
+void Room::scheduleTurnCheck(core::Duration delay) {
+    turnClockPending_ = true;
+    turnClock_ = context_.scheduler.after(delay, [weak = weak_from_this()] {
         if (auto self = weak.lock()) {
-            self->onTurnClock(moves);
+            self->onTurnClock();
         }
     });
 }
 
-void Room::onTurnClock(int moves) {
+void Room::stopTurnClock() {
+    turnClock_.cancel();
+    turnClockPending_ = false;
+}
+
+void Room::onTurnClock() {
     Results results;
     {
         std::lock_guard lock(mutex_);
-        if (phase_ != Phase::Playing || round_->moves() != moves) {
+        turnClockPending_ = false;
+        if (phase_ != Phase::Playing) {
+            return;
+        }
+        const auto due = lastMove_ + kTurnTime + kTurnSlack;
+        const auto now = context_.scheduler.now();
+        if (now < due) {
+            scheduleTurnCheck(due - now);
             return;
         }
         finish(other(round_->mover()), VersusEnd::TimedOut, results);
@@ -248,7 +266,7 @@ void Room::onTurnClock(int moves) {
 
 void Room::finish(int winner, VersusEnd how, Results& results) {
     phase_ = Phase::Finished;
-    turnClock_.cancel();
+    stopTurnClock();
     const int first = winner < 0 ? 0 : winner;
     results.push_back(VersusResult{sideOf(seats_[static_cast<std::size_t>(first)].profile),
                                    sideOf(seats_[static_cast<std::size_t>(other(first))].profile), how});
@@ -262,7 +280,7 @@ void Room::end(int gone, Results& results) {
         finish(other(gone), VersusEnd::Left, results);
     }
     phase_ = Phase::Ended;
-    turnClock_.cancel();
+    stopTurnClock();
     for (int seat = 0; seat < 2; ++seat) {
         seats_[static_cast<std::size_t>(seat)].grace.cancel();
         if (seat != gone) {

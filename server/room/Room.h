@@ -91,7 +91,9 @@ private:
     // The room ends: the seat that is gone (or -1) loses a running round, the others hear 'j'.
     void end(int gone, Results& results);
     void armTurnClock();
-    void onTurnClock(int moves);
+    void scheduleTurnCheck(core::Duration delay);
+    void stopTurnClock();
+    void onTurnClock();
     void onGraceOver(int seat);
     void publish(const Results& results) const;
     int other(int seat) const { return 1 - seat; }
@@ -104,6 +106,7 @@ private:
     std::optional<Round> round_;
     core::TimerHandle turnClock_;
     core::Clock::time_point lastMove_{};
+    bool turnClockPending_ = false;
     core::TimerHandle hold_;
     bool started_ = false;
 };

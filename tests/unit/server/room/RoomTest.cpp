@@ -308,6 +308,19 @@ TEST_F(RoomTest, ATurnNobodyPlaysTimesOutForTheMover) {
     EXPECT_EQ(log->results()[0].end, VersusEnd::TimedOut);
 }
 
+TEST_F(RoomTest, EveryMoveRestartsTheTurnClock) {
+    playCat();
+    scheduler.advance(std::chrono::seconds(20));
+    send(0, HostCode::Key, 'c' - 'a', 1);
+    scheduler.advance(std::chrono::seconds(20));
+    send(0, HostCode::Key, 'z' - 'a', 0);
+    scheduler.advance(kTurnTime + kTurnSlack - std::chrono::milliseconds(1));
+    EXPECT_TRUE(log->results().empty());
+    scheduler.advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(log->results().size(), 1u);
+    EXPECT_EQ(log->results()[0].loser.name, "Bo") << "seat 1 was to move after the miss";
+}
+
 TEST_F(RoomTest, ARematchDuringTheRoundCountsOnlyOnceTheTurnClockCanHaveRunOut) {
     playCat();
     scheduler.advance(kTurnTime - kTurnSlack - std::chrono::seconds(1));
