@@ -55,9 +55,4 @@ public final class RoomSequence {
     public long lastReceived() {
         return lastReceived;
     }
-
-    /** Own frames sent so far. */
-    public long sent() {
-        return nextOwn - 1;
-    }
 }

@@ -77,7 +77,7 @@ public final class VersusTest {
             byte[] first = room.send(60, 'q', 17);
             byte[] second = room.send(61, 22, 0);
             byte[] third = room.send(62, 4, 1);
-            t.equal(3L, room.sent(), "three sent");
+            t.equal((byte) 3, third[3], "three sent");
             List<byte[]> again = room.resumed(1);
             t.equal(2, again.size(), "two went missing");
             t.equal(second, again.get(0), "the second first");
