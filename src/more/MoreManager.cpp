@@ -285,7 +285,7 @@ void MoreManager::package_install_check() {
         if (etc.state != 1) return;
     for (const std::string& installed : installedPackages)
         for (_IconInfo& app : apps)
-            if (app.appId == installed) app.state = 1;
+            if (more::equalsIgnoreCase(app.appId, installed)) app.state = 1;
     ready = true;
 }
 

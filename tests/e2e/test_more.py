@@ -27,10 +27,14 @@ START_TAP = (480 - 14.4 - 65, 21.6 + 27)
 DAILY_GIFT_TAP = "tap 240 226"  # a new player's first menu shows the daily gift: take it
 
 
+# The background of the 3 x 4 grid layout (layout variant 1).
+GRID_BACKGROUND = ("bgcol", (480, 800), (120, 40, 60))
+
+
 def image(path, size, colour, text):
     picture = Image.new("RGB", size, colour)
     ImageDraw.Draw(picture).text((6, 4), text, fill=(255, 255, 255))
-    picture.save(path, "PNG")
+    picture.save(path, "WEBP" if path.endswith(".webp") else "PNG", **({"lossless": True} if path.endswith(".webp") else {}))
 
 
 class CatalogueServer:
@@ -56,15 +60,15 @@ class CatalogueServer:
         self.base = f"http://127.0.0.1:{self.httpd.server_address[1]}"
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
-    def publish(self, rate=100, broken=None):
-        """The two documents and the images; `broken` names one image served as garbage."""
+    def publish(self, rate=100, broken=None, ext="png"):
+        """The two documents and the images (of type `ext`); `broken` names one image served as garbage."""
         os.makedirs(os.path.join(self.root, "moregame"), exist_ok=True)
         os.makedirs(os.path.join(self.root, "img"), exist_ok=True)
         main = {"APPS": {OWN_PACKAGE: "words"}, "CATEGORYS": {"words": self.base + "/moregame/words.json"}}
         category = {"DENY_APPID": "empty", "RATE": rate, "PACKAGE": []}
-        for key, (name, size, colour) in FRAMES.items():
+        for key, (name, size, colour) in {**FRAMES, "BG_IMG_URL_COL": GRID_BACKGROUND}.items():
             category[key] = f"{self.base}/img/{name}"
-            image(os.path.join(self.root, "img", name + ".png"), size, colour, name.upper())
+            image(os.path.join(self.root, "img", name + "." + ext), size, colour, name.upper())
         for i, game in enumerate(GAMES):
             # The last icon's address ends in a name that must not become a file name as it is.
             name = f"icon{i}" if i < 11 else ".."
@@ -73,10 +77,10 @@ class CatalogueServer:
             category["PACKAGE"].append({"AOS_PACKAGE": game, "AOS_ALLOW_CONTRY_CODE": "all",
                                         "AOS_DENY_CONTRY_CODE": "empty",
                                         "IMG_URL": f"{self.base}/{folder}/{name}"})
-            path = os.path.join(self.root, folder, name + ".png")
+            path = os.path.join(self.root, folder, name + "." + ext)
             image(path, (60, 60), (40 + 15 * i, 90, 200 - 12 * i), str(i))
         if broken:
-            with open(os.path.join(self.root, "img", broken + ".png"), "wb") as f:
+            with open(os.path.join(self.root, "img", broken + "." + ext), "wb") as f:
                 f.write(b"\x89PNG\r\n\x1a\n broken")
         with open(os.path.join(self.root, "moregame", "main.json"), "w", encoding="utf-8") as f:
             json.dump(main, f)
@@ -183,6 +187,59 @@ class MoreGames(unittest.TestCase):
         self.assertEqual([(e["a"], e["b"]) for e in game.of("host", code=104)], [(30, 0)])
         # The image that did not load is deleted, so it is fetched again next time.
         self.assertNotIn("icon3.png", os.listdir(game.data_dir))
+
+    def test_the_host_chooses_webp_images_and_the_grid_layout(self):
+        self.server.publish(rate=100, ext="webp")
+        game = self.start("--catalogue-images", "webp", "--catalogue-layout", "1")
+        self.settle(game, 2 + len(FRAMES) + len(GAMES))
+        self.leave_splash(game)
+        self.assertEqual(game.scene(), "MoreScene")
+        images = [p for p in self.server.asked if p.startswith("/img/")]
+        self.assertEqual(len(images), len(FRAMES) + len(GAMES))
+        self.assertTrue(all(p.endswith(".webp") for p in images), images)
+        self.assertIn("/img/bgcol.webp", images)
+        self.assertNotIn("/img/bg.webp", images)
+        shot = Image.open(game.shot("catalogue-grid-webp.png")).convert("RGB")
+        self.assertEqual(shot.getpixel((4, 400)), GRID_BACKGROUND[2], "the grid layout's background")
+        self.assertEqual(self.rows_of_plates(shot), 4, "the 3 x 4 grid")
+
+    def test_the_rows_layout_in_png_for_comparison(self):
+        self.server.publish(rate=100)
+        game = self.start()
+        self.settle(game, 2 + len(FRAMES) + len(GAMES))
+        self.leave_splash(game)
+        self.assertEqual(game.scene(), "MoreScene")
+        self.assertIn("/img/bg.png", self.server.asked)
+        self.assertNotIn("/img/bgcol.png", self.server.asked)
+        shot = Image.open(game.shot("catalogue-rows-png.png")).convert("RGB")
+        self.assertEqual(shot.getpixel((4, 400)), FRAMES["BG_IMG_URL_ROW"][2])
+        self.assertNotEqual(self.rows_of_plates(shot), 4)
+
+    def test_without_auto_show_the_splash_leads_to_the_menu_and_the_menu_opens_it(self):
+        self.server.publish(rate=100)
+        game = self.start("--catalogue-no-auto-show")
+        self.settle(game, 2 + len(FRAMES) + len(GAMES))
+        self.leave_splash(game)
+        self.assertEqual(game.scene(), "MainScene")
+        game.send(DAILY_GIFT_TAP)
+        game.frames(10)
+        game.send("tap 240 131")
+        game.frames(40)
+        self.assertEqual(game.scene(), "MoreScene")
+
+    @staticmethod
+    def rows_of_plates(shot):
+        """How many bands of icon plates a vertical line through the first column crosses."""
+        plate = FRAMES["ICONBACK_IMG_URL"][2]
+        x = next((x for x in range(480) if any(shot.getpixel((x, y)) == plate for y in range(0, 800, 2))), None)
+        if x is None:
+            return 0
+        bands, inside = 0, False
+        for y in range(800):
+            on = shot.getpixel((x, y)) == plate
+            bands += on and not inside
+            inside = on
+        return bands
 
     def test_without_an_endpoint_nothing_is_fetched(self):
         self.server.publish(rate=100)

@@ -113,13 +113,17 @@ TEST_F(MoreCatalogue, AFrameOrIconThatDoesNotLoadIsDeletedAndNothingIsShown) {
     EXPECT_FALSE(MoreManager::is_exist_file(broken));
 }
 
-TEST_F(MoreCatalogue, InstalledGamesAreMarkedAfterTheCheck) {
-    more()->setPackagename("com.game.3");
-    connect("kr");
-    more()->setMoreJson(document(plainGames(12)));
-    ASSERT_TRUE(more()->ready);
-    for (const _IconInfo& app : more()->apps)
-        EXPECT_EQ(app.state, app.appId == "com.game.3" ? 1 : 0) << app.appId;
+TEST_F(MoreCatalogue, InstalledGamesAreMarkedAfterTheCheckWhateverTheirLetterCase) {
+    for (const char* reported : {"com.game.3", "COM.GAME.3", "Com.Game.3"}) {
+        SCOPED_TRACE(reported);
+        MoreManager::closeInstance();
+        more()->setPackagename(reported);
+        connect("kr");
+        more()->setMoreJson(document(plainGames(12)));
+        ASSERT_TRUE(more()->ready);
+        for (const _IconInfo& app : more()->apps)
+            EXPECT_EQ(app.state, app.appId == "com.game.3" ? 1 : 0) << app.appId;
+    }
 }
 
 TEST_F(MoreCatalogue, TheFirstAskFollowsTheRateAndLaterAsksAnswerReady) {

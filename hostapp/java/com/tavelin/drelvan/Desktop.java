@@ -44,7 +44,8 @@ public final class Desktop {
             return;
         }
         host.postStartCallbacks(options);
-        MoreManager.start(options.cdnBase, options.nation, options.installedPackages);
+        MoreManager.start(options.cdnBase, options.nation, options.installedPackages, options.catalogueImages,
+                options.catalogueLayoutGrid, options.catalogueNoAutoShow);
         VersusClient versus = startVersus(options, host, online);
         int status = EngineLoop.runEngine(options.engineArgs.toArray(new String[0]));
         if (versus != null) versus.shutdown();

@@ -27,6 +27,9 @@ public final class HostOptions {
             "  --cdn URL           content-delivery base address (none: the policy version is not checked)",
             "  --policy-site URL   base address of the terms and personal-information pages (none: not opened)",
             "  --installed IDS     comma-separated package ids the more-games catalogue counts as installed",
+            "  --catalogue-images png|webp  the catalogue's image type (default png)",
+            "  --catalogue-layout 0|1       the catalogue's layout: 0 rows, 1 the 3 x 4 grid (default 0)",
+            "  --catalogue-no-auto-show     the catalogue never opens by itself from the splash",
             "  --server URL        the game-services server for online versus (ws://HOST:PORT or wss://...)",
             "  --offline           no server (the launcher then starts no local one)",
             "  --name NAME         the name the opponent sees (default: Player)",
@@ -59,6 +62,10 @@ public final class HostOptions {
     public String cdnBase = "";
     public String policySite = "";
     public final List<String> installedPackages = new ArrayList<>();
+    /** The catalogue's set-up as a phone's host passes it: image type, layout variant, no automatic show. */
+    public String catalogueImages = "png";
+    public boolean catalogueLayoutGrid;
+    public boolean catalogueNoAutoShow;
     public boolean quiet;
     /** The play socket's address, or null for no online versus. */
     public URI server;
@@ -135,6 +142,15 @@ public final class HostOptions {
                         if (!id.isEmpty()) options.installedPackages.add(id);
                     }
                     break;
+                case "--catalogue-images":
+                    options.catalogueImages = choice(value(args, ++i, arg), arg, "png", "webp");
+                    break;
+                case "--catalogue-layout":
+                    options.catalogueLayoutGrid = choice(value(args, ++i, arg), arg, "0", "1").equals("1");
+                    break;
+                case "--catalogue-no-auto-show":
+                    options.catalogueNoAutoShow = true;
+                    break;
                 case "--quiet":
                     options.quiet = true;
                     break;
@@ -181,6 +197,11 @@ public final class HostOptions {
                     + "-character invitation code, got " + text);
         }
         return normal;
+    }
+
+    private static String choice(String text, String option, String first, String second) {
+        if (text.equals(first) || text.equals(second)) return text;
+        throw new IllegalArgumentException(option + " needs " + first + " or " + second + ", got " + text);
     }
 
     private static String value(String[] args, int index, String option) {

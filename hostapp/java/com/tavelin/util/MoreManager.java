@@ -7,8 +7,9 @@ import com.tavelin.drelvan.HostLog;
 import java.util.List;
 
 /**
- * Tells the module the platform, image type, country and own package id, and which of the maker's
- * games are installed. The desktop has no store, so the installed list comes from the command line.
+ * Tells the module the platform, image type, country, own package id, layout variant and whether
+ * the catalogue may open by itself, and which of the maker's games are installed. The desktop has
+ * no store, so the installed list and the set-up come from the command line.
  */
 public final class MoreManager {
     /** The package id the desktop game reports as its own. */
@@ -32,7 +33,8 @@ public final class MoreManager {
      * Queues the catalogue's set-up for the first frame. Without an endpoint nothing is set up, so
      * the catalogue is never fetched and never shown.
      */
-    public static void start(String cdn, String country, List<String> installed) {
+    public static void start(String cdn, String country, List<String> installed, String imageType, boolean grid,
+            boolean noAutoShow) {
         if (cdn == null || cdn.isEmpty()) return;
         cdnAddress = cdn;
         String nation = country == null ? "" : country;
@@ -42,7 +44,7 @@ public final class MoreManager {
                 HostLog.info("installed package reported: " + id);
                 NativeInstallPackage(id);
             }
-            NativeMoreSet("AOS_PACKAGE", "png", nation, PACKAGE_ID, "", false, 0);
+            NativeMoreSet("AOS_PACKAGE", imageType, nation, PACKAGE_ID, "", grid, noAutoShow ? 1 : 0);
         });
     }
 }
