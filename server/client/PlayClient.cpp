@@ -22,6 +22,9 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
+// Larger than any frame the server sends, so a test sees what the server sent, whole.
+constexpr std::size_t kMaxReceivedBytes = 1 << 20;
+
 ssl::context trustingContext() {
     // Test servers use self-signed pairs; this client is only for loopback tests and tools.
     ssl::context context(ssl::context::tls_client);
@@ -71,7 +74,7 @@ PlayClient::PlayClient(const std::string& host, std::uint16_t port, const std::s
         throw std::runtime_error(std::string("cannot open the play socket: ") + error.what());
     }
     impl_->with([](auto& ws) {
-        ws.read_message_max(1 << 20);
+        ws.read_message_max(kMaxReceivedBytes);
         beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
     });
 }

@@ -23,6 +23,8 @@ inline constexpr double kRatePerSecond = 30;
 // Frames waiting to be written to one connection; more means the peer does not read.
 inline constexpr std::size_t kMaxQueuedFrames = 1024;
 inline constexpr int kListenBacklog = 4096;
+// Out of file descriptors, the listener waits this long before accepting again.
+inline constexpr auto kAcceptRetryDelay = 100ms;
 inline constexpr std::size_t kBlockingWorkers = 4;
 // On shutdown, connections get this long to finish their close handshakes.
 inline constexpr auto kShutdownGrace = 2s;

@@ -501,36 +501,36 @@ private:
 }  // namespace
 
 void Server::Impl::accept() {
-    acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](beast::error_code ec,
-                                                                             tcp::socket socket) {
-        if (self->stopping) {
-            return;
-        }
-        if (ec) {
-            core::logLine("accept failed: " + ec.message());
-            if (ec == asio::error::no_descriptors) {
-                // Out of file descriptors: wait for some to be freed rather than spin.
-                auto timer = std::make_shared<asio::steady_timer>(self->io, std::chrono::milliseconds(100));
-                timer->async_wait([self, timer](beast::error_code) { self->accept(); });
+    acceptor.async_accept(
+        asio::make_strand(io), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+            if (self->stopping) {
                 return;
             }
-        } else {
-            beast::error_code endpointError;
-            const tcp::endpoint peer = socket.remote_endpoint(endpointError);
-            std::string remote = endpointError ? std::string("unknown") : endpointText(peer);
-            socket.set_option(tcp::no_delay(true), endpointError);
-            if (self->tls) {
-                std::make_shared<HttpSession<TlsStream>>(
-                    TlsStream(beast::tcp_stream(std::move(socket)), *self->tls), self, std::move(remote))
-                    ->run();
+            if (ec) {
+                core::logLine("accept failed: " + ec.message());
+                if (ec == asio::error::no_descriptors) {
+                    // Out of file descriptors: wait for some to be freed rather than spin.
+                    auto timer = std::make_shared<asio::steady_timer>(self->io, kAcceptRetryDelay);
+                    timer->async_wait([self, timer](beast::error_code) { self->accept(); });
+                    return;
+                }
             } else {
-                std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), self,
-                                                           std::move(remote))
-                    ->run();
+                beast::error_code endpointError;
+                const tcp::endpoint peer = socket.remote_endpoint(endpointError);
+                std::string remote = endpointError ? std::string("unknown") : endpointText(peer);
+                socket.set_option(tcp::no_delay(true), endpointError);
+                if (self->tls) {
+                    std::make_shared<HttpSession<TlsStream>>(
+                        TlsStream(beast::tcp_stream(std::move(socket)), *self->tls), self, std::move(remote))
+                        ->run();
+                } else {
+                    std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), self,
+                                                               std::move(remote))
+                        ->run();
+                }
             }
-        }
-        self->accept();
-    });
+            self->accept();
+        });
 }
 
 Server::Server(asio::io_context& io, ListenConfig config, const HttpRoutes& routes,
