@@ -4,7 +4,9 @@
 //            rematches) at a set key rate; relayed frames a second, relay latency percentiles;
 //   match    pairs where one player waits and the other asks: time to "matched", percentiles;
 //   idle     K connections that said hello and ping every 5 s; the server's RSS and CPU.
-// Server CPU is read from /proc (user + system time of the server process over the phase).
+// Server CPU is read from /proc (user + system time of the server process over the phase). With
+// --redis the server's bus is a redis-server of the benchmark's own (loopback, a free port, no
+// persistence, pinned to core 1), whose CPU the relay phase reports too.
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -24,12 +26,14 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RedisServer.h"
 #include "proto/RelayFrame.h"
 #include "room/Round.h"
 #include "room/WordBank.h"
@@ -57,6 +61,7 @@ struct Options {
     int idle = 20000;
     int idleSeconds = 10;
     int clientThreads = 4;
+    bool redis = false;
 };
 
 // ---- the server process ----
@@ -66,7 +71,7 @@ struct ServerChild {
     std::uint16_t port = 0;
 };
 
-ServerChild startServer(const Options& options) {
+ServerChild startServer(const Options& options, const std::string& redisUrl) {
     int out[2];
     if (::pipe(out) != 0) {
         throw std::runtime_error("pipe");
@@ -81,9 +86,18 @@ ServerChild startServer(const Options& options) {
         ::dup2(out[1], STDOUT_FILENO);
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, STDERR_FILENO);
-        const std::string dataDir = "/tmp/drelvan-server-load-" + std::to_string(::getpid());
-        ::execl(options.server.c_str(), options.server.c_str(), "--no-bot", "--threads", "1", "--data-dir",
-                dataDir.c_str(), "--assets", options.assets.c_str(), static_cast<char*>(nullptr));
+        std::string dataDir = "/tmp/drelvan-server-load-" + std::to_string(::getpid());
+        std::vector<std::string> arguments{options.server, "--no-bot", "--threads", "1",
+                                           "--data-dir",   dataDir,    "--assets",  options.assets};
+        if (!redisUrl.empty()) {
+            arguments.insert(arguments.end(), {"--redis", redisUrl});
+        }
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(options.server.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
@@ -162,6 +176,7 @@ struct Shared {
     Latencies relay;
     Latencies match;
     std::uint16_t port = 0;
+    pid_t redis = -1;  // the bus's redis-server, with --redis
 };
 
 class Player : public std::enable_shared_from_this<Player> {
@@ -481,6 +496,7 @@ void relayPhase(Shared& shared, pid_t server) {
     }
     std::this_thread::sleep_for(kSettle);
     const Usage before = usageOf(server);
+    const Usage redisBefore = shared.redis > 0 ? usageOf(shared.redis) : Usage{};
     shared.relayed = 0;
     shared.measuring = true;
     const auto start = Clock::now();
@@ -488,6 +504,7 @@ void relayPhase(Shared& shared, pid_t server) {
     shared.measuring = false;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const Usage after = usageOf(server);
+    const Usage redisAfter = shared.redis > 0 ? usageOf(shared.redis) : Usage{};
     shared.stopping = true;
     std::printf("relay: %d rooms, %.0f keys/s per mover, %.1f s\n", o.rooms, o.keysPerSecond, seconds);
     std::printf("  relayed frames/s      %.0f\n", static_cast<double>(shared.relayed.load()) / seconds);
@@ -497,6 +514,10 @@ void relayPhase(Shared& shared, pid_t server) {
     std::printf("  server CPU            %.0f %% of one core\n",
                 100 * (after.cpuSeconds - before.cpuSeconds) / seconds);
     std::printf("  server RSS            %.1f MiB\n", static_cast<double>(after.rssKiB) / 1024);
+    if (shared.redis > 0) {
+        std::printf("  redis-server CPU      %.0f %% of one core\n",
+                    100 * (redisAfter.cpuSeconds - redisBefore.cpuSeconds) / seconds);
+    }
     std::printf("  failed connections    %d\n", shared.failed.load());
     for (std::size_t r = 0; r < pairs.size(); ++r) {
         asio::post(clients.io(r), [pair = pairs[r]] {
@@ -608,9 +629,17 @@ long raiseOpenFiles(int wanted) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options o;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        const std::string value = argv[i + 1];
+        if (name == "--redis") {
+            o.redis = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "server_load: " << name << " needs a value\n";
+            return 2;
+        }
+        const std::string value = argv[++i];
         if (name == "--server")
             o.server = value;
         else if (name == "--assets")
@@ -638,7 +667,8 @@ int main(int argc, char** argv) {
         std::cerr
             << "usage: server_load --server PATH --assets DIR [--rooms N] [--keys-per-second K] [--seconds "
                "S]\n"
-               "                   [--match-trials N] [--idle N] [--idle-seconds S] [--client-threads T]\n";
+               "                   [--match-trials N] [--idle N] [--idle-seconds S] [--client-threads T] "
+               "[--redis]\n";
         return 2;
     }
     constexpr int kSpareFiles = 100;
@@ -650,9 +680,19 @@ int main(int argc, char** argv) {
     Shared shared;
     shared.options = o;
     shared.words = drelvan::room::WordBank::load(o.assets);
-    const ServerChild server = startServer(o);
+    std::optional<drelvan::testing::RedisServer> redis;
+    if (o.redis) {
+        redis.emplace();
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(1, &one);
+        ::sched_setaffinity(redis->pid(), sizeof one, &one);
+        shared.redis = redis->pid();
+    }
+    const ServerChild server = startServer(o, redis ? redis->url() : std::string());
     shared.port = server.port;
-    std::printf("server pid %d on port %u, pinned to core 0, 1 I/O thread\n", server.pid, server.port);
+    std::printf("server pid %d on port %u, pinned to core 0, 1 I/O thread%s\n", server.pid, server.port,
+                redis ? ", its bus in a redis-server pinned to core 1" : "");
     if (o.rooms > 0) relayPhase(shared, server.pid);
     if (o.matchTrials > 0) matchPhase(shared);
     if (o.idle > 0) idlePhase(shared, server.pid);
