@@ -1,4 +1,5 @@
-# Every dependency is a Debian package installed by scripts/install-deps.
+# Every dependency is a Debian package installed by scripts/install-deps (for a cross build, the
+# target's multiarch packages: scripts/install-deps --cross ARCH).
 find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
 find_package(tinyxml2 REQUIRED)
@@ -10,8 +11,14 @@ find_package(jsoncpp REQUIRED)
 if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
     set(ENV{JAVA_HOME} /usr/lib/jvm/java-17-openjdk-amd64)
 endif()
-find_package(JNI REQUIRED COMPONENTS JVM)
-find_package(Java 17 REQUIRED COMPONENTS Development)
+if(CMAKE_CROSSCOMPILING)
+    include(cmake/CrossJni.cmake)
+else()
+    find_package(JNI REQUIRED COMPONENTS JVM)
+endif()
+if(DRELVAN_DESKTOP)
+    find_package(Java 17 REQUIRED COMPONENTS Development)
+endif()
 if(DRELVAN_TESTS)
     find_package(GTest REQUIRED)
 endif()

@@ -1,5 +1,7 @@
 // BoardPixelTest.cpp: the board drawn by the SDL software renderer: the ropes show where the
 // figure hangs and go when a heart is lost.
+#include <cstring>
+
 #include "PlayTestEnv.h"
 #include "engine/backends/sdl/SdlRenderDevice.h"
 #include "play/BaseScene.h"
@@ -23,7 +25,8 @@ protected:
     bool ropeAt(float x, int y) const {
         const auto* row = static_cast<const uint8_t*>(surface->pixels) + (799 - y) * surface->pitch;
         for (int px = static_cast<int>(x) - 1; px <= static_cast<int>(x) + 1; ++px) {
-            uint32_t v = reinterpret_cast<const uint32_t*>(row)[px];
+            uint32_t v = 0;
+            std::memcpy(&v, row + 4 * px, sizeof v);
             eng::Color4B c(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
                            static_cast<uint8_t>(v), 255);
             if (c == board::kRopeColor) return true;

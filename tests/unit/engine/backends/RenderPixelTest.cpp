@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "engine/backends/sdl/SdlRenderDevice.h"
@@ -58,7 +59,8 @@ protected:
     // Design point (y up) -> the pixel drawn there.
     Pixel at(int x, int y) const {
         const auto* row = static_cast<const uint8_t*>(surface_->pixels) + (799 - y) * surface_->pitch;
-        uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
+        uint32_t v = 0;
+        std::memcpy(&v, row + 4 * x, sizeof v);
         return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
     }
 
