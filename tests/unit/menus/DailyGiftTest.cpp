@@ -39,13 +39,9 @@ TEST(DailyGift, TheStampIsTheDateInUtcBeforeAndAfter2038) {
         int stamp;
     };
     const Case cases[] = {
-        {0, 19700101},
-        {1700000000, 20231114},
-        {2147483647, 20380119},  // the last second a 32-bit time_t holds
-        {2147483648, 20380119},
-        {2147558400, 20380120},
-        {2240611200, 20410101},
-        {2551184000, 20501104},
+        {0, 19700101},          {1700000000, 20231114}, {2147483647, 20380119},  // the last second a 32-bit
+                                                                                 // time_t holds
+        {2147483648, 20380119}, {2147558400, 20380120}, {2240611200, 20410101}, {2551184000, 20501104},
         {4107542399, 21000228},  // the last day the 28-year calendar cycle still matches
         {-1, 19691231},
     };
