@@ -32,6 +32,8 @@ int64_t currentFrame() { return g_frame; }
 
 class TraceFile : public ::testing::Test {
 protected:
+    // A run of the engine earlier in the same process leaves the director as the frame source.
+    void SetUp() override { Trace::instance().setFrameSource(nullptr); }
     void TearDown() override {
         Trace::instance().close();
         Trace::instance().setFrameSource(nullptr);
