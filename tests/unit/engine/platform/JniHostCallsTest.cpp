@@ -70,18 +70,19 @@ private:
             problem = "no JDK found (javac on PATH or JAVA_HOME)";
             return;
         }
-        std::string command = "'" + javac + "' -encoding UTF-8 -d '" + classes_.path() +
-                              "' '" DRELVAN_FIXTURES "/platform/probe/HostProbe.java'";
-        if (std::system(command.c_str()) != 0) {
-            problem = "javac failed: " + command;
-            return;
-        }
+        // First, so a process of another processor (a cross build under emulation) skips at once.
         void* jvmLibrary = ::dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
         using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
         auto create =
             jvmLibrary ? reinterpret_cast<CreateJavaVM>(::dlsym(jvmLibrary, "JNI_CreateJavaVM")) : nullptr;
         if (!create) {
             problem = "cannot load " + library;
+            return;
+        }
+        std::string command = "'" + javac + "' -encoding UTF-8 -d '" + classes_.path() +
+                              "' '" DRELVAN_FIXTURES "/platform/probe/HostProbe.java'";
+        if (std::system(command.c_str()) != 0) {
+            problem = "javac failed: " + command;
             return;
         }
         std::string classPath = "-Djava.class.path=" + classes_.path();
