@@ -162,7 +162,7 @@ def sky(ctx, w, h, horizon):
 
 def background(w=480, h=800, horizon=None):
     s, ctx = cv.surface(w, h)
-    sky(ctx, w, h, horizon if horizon is not None else h * 0.56)
+    sky(ctx, w, h, horizon if horizon is not None else h * 0.44)
     return s
 
 
