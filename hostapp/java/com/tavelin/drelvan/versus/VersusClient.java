@@ -43,6 +43,8 @@ public final class VersusClient implements PlaySocket.Events {
     /** How long a first connection waits for a sign-in under way, so its hello carries the token. */
     public static final int SIGN_IN_WAIT_MILLIS = 3000;
     private static final int SIGN_IN_POLL_MILLIS = 50;
+    /** How long a formed room waits for the game to take the match (host message 110). */
+    public static final int JOIN_WAIT_MILLIS = 30000;
     /** The server's own words shown to the player are cut to this many characters. */
     public static final int MAX_SERVER_TEXT = 100;
     private static final byte[] OPPONENT_LEFT = {'j'};
@@ -420,6 +422,17 @@ public final class VersusClient implements PlaySocket.Events {
         for (int[] held : heldForRoom) relay(held[0], held[1], held[2]);
         heldForRoom.clear();
         relay(117, wins, losses);
+        Object formed = room;
+        thread.schedule(() -> giveUpUnjoined(formed), JOIN_WAIT_MILLIS, TimeUnit.MILLISECONDS);
+    }
+
+    // A game that never takes the match (its sign-in failed, say) must not keep the opponent waiting.
+    private void giveUpUnjoined(Object formed) {
+        if (phase != Phase.IN_ROOM || room != formed || gameJoined) return;
+        HostLog.info("versus: the game did not join the match; leaving the room");
+        relay(56, 33, 0);
+        roomOver();
+        game.status("The match was given up: the game did not join it");
     }
 
     private void resumed(Map<String, Object> message) {
