@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "engine/backends/sdl/RendererChoice.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Trace.h"
 
 namespace eng {
 namespace {
@@ -103,6 +105,33 @@ void applySurfaceAttributes(const SurfaceAttributes& a) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
 }
 
+// What a benchmark reads from the trace: when the first frame reached the screen (wall clock, to
+// compare with the launch), and how long after a key or click its frame was shown.
+class ShownTrace {
+public:
+    void input(const SDL_Event& event) {
+        bool key = event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN;
+        if (key && pendingSince_ == 0) pendingSince_ = event.common.timestamp;
+    }
+    void frame(bool drawn) {
+        if (!drawn || !Trace::instance().enabled()) return;
+        if (!first_) {
+            first_ = true;
+            auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            Trace::instance().event("shown", {{"wallMs", Trace::num(wall.count())}});
+        }
+        if (pendingSince_ != 0) {
+            Trace::instance().event("drawn", {{"afterInputMs", Trace::num(SDL_GetTicks() - pendingSince_)}});
+            pendingSince_ = 0;
+        }
+    }
+
+private:
+    bool first_ = false;
+    Uint32 pendingSince_ = 0;
+};
+
 }  // namespace
 
 int runWindowLoop(LoopContext& context) {
@@ -141,7 +170,9 @@ int runWindowLoop(LoopContext& context) {
     auto seconds = [frequency](Uint64 from, Uint64 to) {
         return static_cast<double>(to - from) / static_cast<double>(frequency);
     };
+    ShownTrace shown;
     auto handle = [&](const SDL_Event& event) {
+        shown.input(event);
         input.handle(event);
         if (event.type == SDL_WINDOWEVENT) geometry.note();
     };
@@ -159,6 +190,7 @@ int runWindowLoop(LoopContext& context) {
         last = now;
         if (!director.isAnimating()) continue;
         director.mainLoop(static_cast<float>(std::min(dt, 0.25)));
+        shown.frame(director.lastFrameDrawn());
         // At most the display rate, even with vsync: some drivers report vsync and do not wait.
         double rest = director.getAnimationInterval() - seconds(now, SDL_GetPerformanceCounter());
         if (rest > 0.001 && director.idleSeconds() <= 0) SDL_Delay(static_cast<Uint32>(rest * 1000));
