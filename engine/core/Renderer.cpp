@@ -2,6 +2,7 @@
 #include "engine/core/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Texture.h"
 
@@ -27,15 +28,22 @@ uint64_t hashBytes(uint64_t hash, const void* data, std::size_t n) {
     return hash;
 }
 
-// FNV-1a over everything that decides a draw's pixels.
-uint64_t printOf(const QuadCommand& q, bool line) {
+// FNV-1a over everything that decides a draw's pixels; corners on the pixel grid when one is given.
+uint64_t printOf(const QuadCommand& q, bool line, float grid) {
     uint64_t hash = 14695981039346656037ull;
     uint64_t texture = q.texture ? q.texture->serial() : 0;
     uint8_t flags[4] = {q.rotated, q.flipX, q.flipY, line};
     hash = hashBytes(hash, &texture, sizeof texture);
     hash = hashBytes(hash, &q.textureRect, sizeof q.textureRect);
     hash = hashBytes(hash, flags, sizeof flags);
-    hash = hashBytes(hash, q.corners, sizeof q.corners);
+    if (grid > 0) {
+        for (const Vec2& c : q.corners) {
+            long xy[2] = {std::lround(c.x * grid), std::lround(c.y * grid)};
+            hash = hashBytes(hash, xy, sizeof xy);
+        }
+    } else {
+        hash = hashBytes(hash, q.corners, sizeof q.corners);
+    }
     return hashBytes(hash, &q.color, sizeof q.color);
 }
 
@@ -120,7 +128,7 @@ std::vector<Renderer::Draw> Renderer::collect() {
         d.line = lines[i];
         d.quad = quads[i];
         d.keep = RefPtr<Texture2D>(quads[i].texture);
-        d.print = printOf(d.quad, d.line);
+        d.print = printOf(d.quad, d.line, pixelsPerPoint_);
         d.box = d.line ? bounds(d.quad.corners, 2, d.quad.textureRect.size.width + kBleed)
                        : bounds(d.quad.corners, 4, kBleed);
     }

@@ -52,6 +52,9 @@ public:
     // some draws changed is redrawn only where they were and are, when the device can.
     bool present(Color4B clear);
     void setSkipUnchanged(bool skip) { skipUnchanged_ = skip; }
+    // With skipUnchanged: corners are compared on this grid of screen pixels per design point, so
+    // a draw that moved by less than a pixel does not count as changed (0: compared exactly).
+    void setPixelsPerPoint(float pixels) { pixelsPerPoint_ = pixels; }
     // The next present draws even when nothing changed (the window was exposed or resized).
     void invalidate() { shown_ = false; }
     std::size_t queued() const { return commands_.size(); }
@@ -85,6 +88,7 @@ private:
     std::vector<Command> commands_;
     std::size_t lastCount_ = 0;
     bool skipUnchanged_ = false, shown_ = false;
+    float pixelsPerPoint_ = 0;
     Color4B shownClear_;
     std::vector<Shown> shownDraws_;
 };

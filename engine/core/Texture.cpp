@@ -17,6 +17,22 @@ Texture2D* Texture2D::create(int width, int height, std::shared_ptr<void> handle
     return texture;
 }
 
+Texture2D* Texture2D::createDeferred(int width, int height, std::function<std::shared_ptr<void>()> decode) {
+    auto* texture = new Texture2D(width, height, nullptr);
+    texture->decode_ = std::move(decode);
+    texture->autorelease();
+    return texture;
+}
+
+void* Texture2D::handle() const {
+    if (decode_) {
+        auto decode = std::move(decode_);
+        decode_ = nullptr;
+        handle_ = decode();
+    }
+    return handle_.get();
+}
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;

@@ -16,10 +16,14 @@ class Texture2D : public Ref {
 public:
     // `handle` is the back end's own image object; it is freed with the texture.
     static Texture2D* create(int width, int height, std::shared_ptr<void> handle);
+    // A texture whose picture is decoded when it is first drawn (a sheet that no screen shown so
+    // far uses costs neither the time nor the memory). `decode` gives the handle, null on failure.
+    static Texture2D* createDeferred(int width, int height, std::function<std::shared_ptr<void>()> decode);
     int width() const { return width_; }
     int height() const { return height_; }
     Size size() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
-    void* handle() const { return handle_.get(); }
+    // Decodes a deferred texture on first use; null when that failed.
+    void* handle() const;
     // Unique for the process: a new texture may reuse a freed one's address, never its serial.
     uint64_t serial() const { return serial_; }
 
@@ -27,7 +31,8 @@ private:
     Texture2D(int w, int h, std::shared_ptr<void> handle);
     int width_, height_;
     uint64_t serial_;
-    std::shared_ptr<void> handle_;
+    mutable std::shared_ptr<void> handle_;
+    mutable std::function<std::shared_ptr<void>()> decode_;
 };
 
 struct TextStyle {

@@ -189,6 +189,7 @@ int runWindowLoop(LoopContext& context) {
         double dt = seconds(last, now);
         last = now;
         if (!director.isAnimating()) continue;
+        if (const View* view = director.getView()) director.renderer().setPixelsPerPoint(view->scaleX());
         director.mainLoop(static_cast<float>(std::min(dt, 0.25)));
         shown.frame(director.lastFrameDrawn());
         // At most the display rate, even with vsync: some drivers report vsync and do not wait.
