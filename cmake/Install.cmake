@@ -1,4 +1,4 @@
-# The installed tree: bin/drelvan (launcher), lib/drelvan/ (module, host jar, class-data archive),
+# The installed tree: bin/drelvan (launcher), lib/drelvan/ (module, host jar),
 # share/drelvan/assets, the desktop entry, icons and AppStream file; the server, its content and
 # its systemd unit when the server is built. Components: "game" and "server" (one .deb each).
 include(GNUInstallDirs)
@@ -6,8 +6,10 @@ include(GNUInstallDirs)
 set(DRELVAN_LIB_DIR lib/drelvan)  # private files: no multiarch folder
 set(DRELVAN_DATA_DIR ${CMAKE_INSTALL_DATADIR}/drelvan)
 set(DRELVAN_BIN_TO_PREFIX ..)
-# A small host: the JVM only relays messages, so it gets a small heap and a simple collector.
-set(DRELVAN_JVM_OPTIONS "-XX:+UseSerialGC -Xss512k -Xms8m -Xmx48m -XX:TieredStopAtLevel=1 -XX:CICompilerCount=1")
+# A small host: the JVM only relays messages, so it gets a small heap, a simple collector and no
+# compiler. The JDK's class-data archive is off: this JDK relocates it at every start, which dirties
+# some 10 MB of it for a start-up gain we could not measure (docs/engine.md).
+set(DRELVAN_JVM_OPTIONS "-XX:+UseSerialGC -Xss512k -Xms8m -Xmx48m -Xint -XX:-UsePerfData -Xshare:off")
 
 set(DRELVAN_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 set(DRELVAN_STAGED ${PROJECT_BINARY_DIR}/packaging)
