@@ -57,6 +57,10 @@ Texture2D* TextureCache::getTexture(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
+void TextureCache::addTexture(const std::string& name, Texture2D* texture) {
+    if (texture) textures_[name] = texture;
+}
+
 void TextureCache::removeAll() {
     textures_.clear();
     failed_ = 0;

@@ -43,12 +43,23 @@ struct TextStyle {
     float pixelScale = 1;  // pixels per point the text is rasterised at (sharp when scaled up)
 };
 
+// Pixels decoded from a file, held in the back end's own form; empty when decoding failed.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<void> pixels;
+};
+
 // Turns files and text into textures; supplied by the back end (SDL, or a test double).
 class TextureLoader {
 public:
     virtual ~TextureLoader() = default;
     // An autoreleased texture, or null when the file cannot be read or decoded.
     virtual Texture2D* loadImage(const std::string& fullPath) = 0;
+    // Decodes without making a texture; safe on any thread, so a large image can be decoded off the
+    // frame. Then, on the engine thread, the texture of what it gave (null for an empty one).
+    virtual DecodedImage decodeImage(const std::string& fullPath) = 0;
+    virtual Texture2D* textureFrom(const DecodedImage& image) = 0;
     // White glyphs on transparent, left aligned; null for empty text or a failure.
     virtual Texture2D* renderText(const TextStyle& style) = 0;
 };
@@ -61,6 +72,8 @@ public:
     // Loads an asset image once (names resolved through AssetSource); null when it fails.
     Texture2D* addImage(const std::string& name);
     Texture2D* getTexture(const std::string& name) const;
+    // Keeps a texture made elsewhere (decoded off the frame) under a name, as addImage would.
+    void addTexture(const std::string& name, Texture2D* texture);
     void removeAll();
     // Names that failed to load, counted once per request (a test asks for zero).
     std::size_t failedLookups() const { return failed_; }

@@ -29,8 +29,14 @@ void UserDefault::ensureLoaded() {
     loaded_ = true;
     std::string text;
     // An unreadable or damaged file must not stop the game: it reads as no settings at all.
-    if (!FileUtils::instance().getContents(filePath(), text) || !json::parseObject(text, values_))
-        values_.clear();
+    if (!FileUtils::instance().getContents(filePath(), text) || !loadFromText(text)) values_.clear();
+}
+
+bool UserDefault::loadFromText(const std::string& text) {
+    loaded_ = true;
+    if (json::parseObject(text, values_)) return true;
+    values_.clear();
+    return false;
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& fallback) {
@@ -75,6 +81,10 @@ void UserDefault::setBoolForKey(const std::string& key, bool value) {
 
 bool UserDefault::flush() {
     ensureLoaded();
+    return FileUtils::writeFileAtomically(filePath(), serialized());
+}
+
+std::string UserDefault::serialized() const {
     std::string text = "{";
     const char* separator = "\n";
     for (const auto& [key, value] : values_) {
@@ -84,7 +94,7 @@ bool UserDefault::flush() {
         separator = ",\n";
     }
     text += "\n}\n";
-    return FileUtils::writeFileAtomically(filePath(), text);
+    return text;
 }
 
 void UserDefault::reload() {

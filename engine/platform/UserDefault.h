@@ -24,6 +24,12 @@ public:
     void reload();
     std::string filePath() const;
 
+    // Takes the values a file of this text holds, as loading it does (no settings for damaged
+    // text, then false); the file form of the values held; the values held.
+    bool loadFromText(const std::string& text);
+    std::string serialized() const;
+    const std::map<std::string, std::string>& values() const { return values_; }
+
 private:
     void ensureLoaded();
     bool loaded_ = false;

@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Trace.h"
 
 namespace {
@@ -232,13 +233,24 @@ void dDataManager::saveRankData(int result) {
 void dDataManager::saveData(const char* file) {
     const saved::File* f = saved::findFile(file);
     if (!f) return;
-    writeFileData(f->name, jsondoc::styled(groupDocument(*this, *f)).c_str());
+    writeFileData(f->name, fileText(f->name).c_str());
+}
+
+std::string dDataManager::fileText(const char* file) {
+    const saved::File* f = saved::findFile(file);
+    return f ? jsondoc::styled(groupDocument(*this, *f)) : std::string();
 }
 
 void dDataManager::writeFileData(std::string file, const char* text) {
     if (!text) return;
     std::string path = eng::FileUtils::instance().getWritablePath() + file;
-    if (!eng::FileUtils::writeFileAtomically(path, text)) return;
+    if (!eng::FileUtils::writeFileAtomically(path, text)) {
+        // The old file stays and the record keeps the new value; a full or read-only disk must
+        // not go unnoticed.
+        eng::logDebug("main", "saving %s failed; the previous file is kept", file.c_str());
+        eng::Trace::instance().event("savefailed", {{"file", eng::Trace::str(file)}});
+        return;
+    }
     eng::Trace::instance().event("save", {{"file", eng::Trace::str(file)}});
 }
 

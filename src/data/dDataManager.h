@@ -66,6 +66,8 @@ public:
     // Inserts a survival result into the best three; an equal result ranks below the stored one.
     void saveRankData(int result);
     void saveData(const char* file);
+    // The text saveData writes for the named file ("" for a name that is not saved data).
+    std::string fileText(const char* file);
     // Replaces the named file of the writable directory as a whole; a failed write keeps the old file.
     void writeFileData(std::string file, const char* text);
     // Sum of the six category scores.

@@ -4,14 +4,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
-#include "data/JsonDocument.h"
+#include "engine/core/BackgroundWork.h"
+#include "engine/core/ImageHeader.h"
 #include "engine/core/Texture.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostCalls.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/Log.h"
+#include "more/MoreCache.h"
+#include "more/MoreDocument.h"
 #include "more/MoreRules.h"
 
 namespace {
@@ -22,36 +27,29 @@ constexpr const char* kCdnSignature = "()Ljava/lang/String;";
 constexpr const char* kMainDocument = "/moregame/main.json";
 constexpr int kHttpOk = 200;
 constexpr short kDefaultRate = 10;
-constexpr short kMaxRate = 100;
 constexpr int kMinGames = MoreManager::kIconCount;
-// Bounds on what a server or the host can make the catalogue hold.
-constexpr std::size_t kMaxGames = 256;
-constexpr std::size_t kMaxText = 2048;
+constexpr std::size_t kMaxText = more::kMaxText;
 constexpr std::size_t kMaxInstalled = 1024;
 constexpr std::size_t kMaxPackageId = 256;
 
-constexpr const char* kEtcKeys[MoreManager::kEtcCount] = {nullptr,        "GOTIT_IMG_URL", "ICONBACK_IMG_URL",
-                                                          "MORE_IMG_URL", "START_IMG_URL", "X_IMG_URL"};
+// Decoded sizes of outside images: a few kilobytes of PNG can declare 8000 x 8000 pixels, which
+// would take gigabytes and stall the frame for seconds. Beyond a bound an image is refused unread.
+constexpr int64_t kMaxImagePixels = 2048 * 2048;
+constexpr int kMaxImageSide = 4096;
+// What one screen of the catalogue shows (the six frames and the twelve largest icons), and what
+// the whole catalogue may decode.
+constexpr int64_t kMaxScreenPixels = 8 * 1024 * 1024;
+constexpr int64_t kMaxCataloguePixels = 16 * 1024 * 1024;
+// From this size an image is decoded on the worker thread and kept as a texture for the screen.
+constexpr int64_t kLargeImagePixels = 1024 * 1024;
 
-struct GameKeys {
-    const char* id;
-    const char* allow;
-    const char* deny;
-};
-constexpr GameKeys kGameKeys[] = {
-    {"AOS_PACKAGE", "AOS_ALLOW_CONTRY_CODE", "AOS_DENY_CONTRY_CODE"},
-    {"iOS_APPID", "IOS_ALLOW_CONTRY_CODE", "IOS_DENY_CONTRY_CODE"},
-};
-
-// A string member within the bound, else the fallback; never throws whatever the document holds.
-std::string textOf(const Json::Value& object, const char* key, const char* fallback) {
-    const Json::Value& value = jsondoc::member(object, key);
-    if (!value.isString()) return fallback;
-    std::string text = value.asString();
-    return text.size() <= kMaxText ? text : fallback;
+bool withinImageBound(const eng::ImageSize& size) {
+    return size.width <= kMaxImageSide && size.height <= kMaxImageSide && size.pixels() <= kMaxImagePixels;
 }
 
-bool isUnset(const std::string& text) { return text.empty() || more::equalsIgnoreCase(text, "empty"); }
+std::string describe(const eng::ImageSize& size) {
+    return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
 
 std::string bounded(const char* text, std::size_t bound) {
     if (!text) return "";
@@ -88,12 +86,16 @@ template <typename OnBody>
 void MoreManager::request(const std::string& url, OnBody onBody) {
     if (!more::isWebUrl(url)) return;
     unsigned round = round_;
-    eng::HttpClient::instance().get(url, [round, onBody](const eng::HttpResponse& response) {
+    eng::HttpClient& http = eng::HttpClient::instance();
+    const std::size_t usualBound = http.maxBodyBytes();
+    http.setMaxBodyBytes(MoreCache::kMaxImageBytes);
+    http.get(url, [round, onBody](const eng::HttpResponse& response) {
         MoreManager* manager = m_Instance;
         if (!manager || round != round_) return;
         if (!response.succeed || response.statusCode != kHttpOk) return;
         onBody(manager, response);
     });
+    http.setMaxBodyBytes(usualBound);
 }
 
 void MoreManager::connect_cdn(TAVE_OS os, TAVE_IMGTYPE imageType, TAVE_SCREEN screen, const char* package,
@@ -102,6 +104,8 @@ void MoreManager::connect_cdn(TAVE_OS os, TAVE_IMGTYPE imageType, TAVE_SCREEN sc
     noAutoShow = noAuto;
     rate = kDefaultRate;
     ready = false;
+    checking_ = false;
+    pendingDecodes_ = 0;
     firstAsk = true;
     iconCount = etcCount = 0;
     apps.clear();
@@ -121,13 +125,8 @@ void MoreManager::connect_cdn(TAVE_OS os, TAVE_IMGTYPE imageType, TAVE_SCREEN sc
 }
 
 void MoreManager::setMoreJson_main(const std::string& text) {
-    Json::Value root;
-    if (!jsondoc::parse(text, root)) return;
-    std::string category = textOf(jsondoc::member(root, "APPS"), packageName.c_str(), "none");
-    if (more::startsWithIgnoreCase(category, "none")) return;
-    std::string url = textOf(jsondoc::member(root, "CATEGORYS"), category.c_str(), "none");
-    if (more::startsWithIgnoreCase(url, "none")) return;
-    connect_cdn_new(url.c_str());
+    const std::string url = more::categoryAddress(text, packageName);
+    if (!url.empty()) connect_cdn_new(url.c_str());
 }
 
 void MoreManager::connect_cdn_new(const char* url) {
@@ -137,33 +136,23 @@ void MoreManager::connect_cdn_new(const char* url) {
 }
 
 void MoreManager::setMoreJson(const std::string& text) {
-    Json::Value root;
-    if (!jsondoc::parse(text, root) || !root.isObject()) return;
-
-    std::string deny = textOf(root, "DENY_APPID", "empty");
-    if (!isUnset(deny)) {
-        std::vector<std::string> denied;
-        parse(denied, deny, '|');
-        for (const std::string& id : denied)
-            if (more::equalsIgnoreCase(id, packageName)) return;
-    }
-
-    const Json::Value& rateValue = jsondoc::member(root, "RATE");
-    rate = rateValue.isNumeric()
-               ? static_cast<short>(std::clamp(jsondoc::toInt(rateValue), 0, static_cast<int>(kMaxRate)))
-               : kDefaultRate;
+    more::Reader reader;
+    reader.osType = osType;
+    reader.screenType = screenType;
+    reader.packageName = packageName;
+    reader.countryCode = countryCode;
+    reader.imageExt = imageExt;
+    more::Catalogue catalogue;
+    if (!more::readCatalogue(text, reader, catalogue)) return;
+    rate = catalogue.rate;
+    if (catalogue.framesGiven == kEtcCount) pruneCache(catalogue);
 
     for (int i = 0; i < kEtcCount; ++i) {
-        const char* key = kEtcKeys[i];
-        if (i == ETC_BG) key = screenType == TAVE_SCREEN_COL ? "BG_IMG_URL_COL" : "BG_IMG_URL_ROW";
-        g_etcInfo[i].image = textOf(root, key, "empty");
-        if (more::equalsIgnoreCase(g_etcInfo[i].image, "empty")) return;
+        g_etcInfo[i].image = catalogue.frames[i];
+        if (i >= catalogue.framesGiven) return;
         setEtcProc(i);
     }
-
-    const Json::Value& games = jsondoc::member(root, "PACKAGE");
-    if (!games.isArray()) return;
-    for (Json::ArrayIndex i = 0; i < games.size() && i < kMaxGames; ++i) addGame(games[i]);
+    for (const more::Game& game : catalogue.games) addGame(game);
 
     std::set<std::string> requested;
     for (const _IconInfo& app : apps) {
@@ -176,26 +165,17 @@ void MoreManager::setMoreJson(const std::string& text) {
     if (iconCount >= kMinGames && iconCount == static_cast<short>(apps.size())) package_install_check();
 }
 
-void MoreManager::addGame(const Json::Value& game) {
-    const GameKeys& keys = kGameKeys[osType];
-    std::string id = textOf(game, keys.id, "empty");
-    std::string allow = textOf(game, keys.allow, "empty");
-    std::string deny = textOf(game, keys.deny, "empty");
-    std::string imageUrl = textOf(game, "IMG_URL", "empty");
-    if (isUnset(id) || isUnset(imageUrl) || !more::isWebUrl(imageUrl)) return;
-    bool allowOpen = more::isOpenList(allow);
-    bool denyOpen = more::isOpenList(deny);
-    if ((!allowOpen || !denyOpen) && countryCode.empty()) return;
-    if (more::equalsIgnoreCase(id, packageName)) return;
-    if (!allowOpen) {
-        if (!more::listNamesCountry(allow, countryCode)) return;
-    } else if (!denyOpen && more::listNamesCountry(deny, countryCode)) {
-        return;
-    }
+void MoreManager::pruneCache(const more::Catalogue& catalogue) {
+    std::set<std::string> listed;
+    for (const std::string& frame : catalogue.frames) listed.insert(more::cacheFileName(frame + imageExt));
+    for (const more::Game& game : catalogue.games) listed.insert(more::cacheFileName(game.imageUrl));
+    MoreCache(eng::FileUtils::instance().getWritablePath()).prune(listed);
+}
 
+void MoreManager::addGame(const more::Game& game) {
     _IconInfo app;
-    app.appId = id;
-    app.image = imageUrl + imageExt;
+    app.appId = game.appId;
+    app.image = game.imageUrl;
     std::string path = cachePath(app.image);
     if (is_exist_file(path)) {
         app.image = path;
@@ -210,9 +190,28 @@ void MoreManager::fetchIcon(const std::string& url) {
     });
 }
 
+bool MoreManager::storeImage(const std::string& url, const std::string& body) {
+    eng::ImageSize size;
+    if (!eng::readImageSize(body, size)) {
+        eng::logDebug("more", "catalogue image %s refused: not a PNG or WebP image", url.c_str());
+        return false;
+    }
+    if (!withinImageBound(size)) {
+        eng::logDebug("more", "catalogue image %s refused: %s pixels (at most %lld, %d a side)", url.c_str(),
+                      describe(size).c_str(), static_cast<long long>(kMaxImagePixels), kMaxImageSide);
+        return false;
+    }
+    std::string why;
+    if (!MoreCache(eng::FileUtils::instance().getWritablePath()).store(more::cacheFileName(url), body, why)) {
+        eng::logDebug("more", "catalogue image %s not stored: %s", url.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
 void MoreManager::iconArrived(const std::string& url, const std::string& body) {
+    if (!storeImage(url, body)) return;
     std::string path = cachePath(url);
-    if (!eng::FileUtils::writeFileAtomically(path, body)) return;
     for (_IconInfo& app : apps) {
         if (app.image != url) continue;
         app.image = path;
@@ -244,8 +243,8 @@ void MoreManager::setEtcProc(int index) {
 }
 
 void MoreManager::etcArrived(const std::string& url, const std::string& body) {
+    if (!storeImage(url, body)) return;
     std::string path = cachePath(url);
-    if (!eng::FileUtils::writeFileAtomically(path, body)) return;
     for (_EtcInfo& etc : g_etcInfo) {
         if (etc.image != url) continue;
         etc.state = 1;
@@ -255,34 +254,126 @@ void MoreManager::etcArrived(const std::string& url, const std::string& body) {
     if (etcCount == kEtcCount) package_install_check();
 }
 
+void MoreManager::dropImage(std::string& path) {
+    std::remove(path.c_str());
+    MoreCache(eng::FileUtils::instance().getWritablePath()).forget(path.substr(path.find_last_of('/') + 1));
+    path.clear();
+}
+
+bool MoreManager::imagesWithinBudget() {
+    std::vector<int64_t> icons;
+    int64_t frames = 0;
+    int64_t total = 0;
+    auto measure = [&](std::string& path, int64_t& pixels) {
+        eng::ImageSize size;
+        if (!eng::readImageFileSize(path, size) || !withinImageBound(size)) {
+            eng::logDebug("more", "catalogue image %s refused: %s", path.c_str(),
+                          size.width > 0 ? (describe(size) + " pixels").c_str() : "not a PNG or WebP image");
+            dropImage(path);
+            return false;
+        }
+        pixels = size.pixels();
+        total += pixels;
+        return true;
+    };
+    for (_EtcInfo& etc : g_etcInfo) {
+        int64_t pixels = 0;
+        if (etc.image.empty() || !measure(etc.image, pixels)) return false;
+        frames += pixels;
+    }
+    for (_IconInfo& app : apps) {
+        int64_t pixels = 0;
+        if (app.image.empty() || !measure(app.image, pixels)) return false;
+        icons.push_back(pixels);
+    }
+    std::sort(icons.begin(), icons.end(), std::greater<int64_t>());
+    int64_t screen = frames;
+    for (std::size_t i = 0; i < icons.size() && i < static_cast<std::size_t>(kIconCount); ++i)
+        screen += icons[i];
+    if (screen > kMaxScreenPixels || total > kMaxCataloguePixels) {
+        eng::logDebug("more",
+                      "catalogue refused: a screen of %lld pixels and %lld in all (at most %lld and %lld)",
+                      static_cast<long long>(screen), static_cast<long long>(total),
+                      static_cast<long long>(kMaxScreenPixels), static_cast<long long>(kMaxCataloguePixels));
+        return false;
+    }
+    return true;
+}
+
 void MoreManager::package_install_check() {
-    if (ready || etcCount != kEtcCount || iconCount < kMinGames ||
+    if (ready || checking_ || etcCount != kEtcCount || iconCount < kMinGames ||
         iconCount != static_cast<short>(apps.size()))
         return;
     // Without an image loader nothing can be checked, and a file must not be deleted for that.
     if (!eng::TextureCache::instance().loader()) return;
-    for (_EtcInfo& etc : g_etcInfo) {
-        if (etc.image.empty()) return;
-        if (!loadsAsImage(etc.image)) {
-            std::remove(etc.image.c_str());
-            etc.image.clear();
-            return;
+    if (!imagesWithinBudget()) return;
+
+    std::vector<std::string*> large;
+    auto verify = [&](std::string& path) {
+        eng::ImageSize size;
+        eng::readImageFileSize(path, size);
+        if (size.pixels() >= kLargeImagePixels) {
+            if (!eng::TextureCache::instance().getTexture(path)) large.push_back(&path);
+            return true;
         }
-    }
+        if (loadsAsImage(path)) return true;
+        dropImage(path);
+        return false;
+    };
+    for (_EtcInfo& etc : g_etcInfo)
+        if (!verify(etc.image)) return;
     bool allStored = true;
     for (_IconInfo& app : apps) {
         allStored = allStored && app.state == 1;
         app.state = 0;
-        if (app.image.empty()) return;
-        if (!loadsAsImage(app.image)) {
-            std::remove(app.image.c_str());
-            app.image.clear();
-            return;
-        }
+        if (!verify(app.image)) return;
     }
     if (!allStored) return;
     for (const _EtcInfo& etc : g_etcInfo)
         if (etc.state != 1) return;
+    if (large.empty()) {
+        finishCheck();
+        return;
+    }
+    decodeOffTheFrame(large);
+}
+
+void MoreManager::decodeOffTheFrame(const std::vector<std::string*>& paths) {
+    checking_ = true;
+    pendingDecodes_ = static_cast<int>(paths.size());
+    eng::TextureLoader* loader = eng::TextureCache::instance().loader();
+    const unsigned round = round_;
+    for (std::string* path : paths) {
+        const std::string file = *path;
+        eng::BackgroundWork::instance().run<eng::DecodedImage>(
+            [loader, file] { return loader->decodeImage(file); },
+            [round, file](eng::DecodedImage image) {
+                MoreManager* manager = m_Instance;
+                if (!manager || round != round_ || !manager->checking_) return;
+                manager->decodeArrived(file, image);
+            });
+    }
+}
+
+void MoreManager::decodeArrived(const std::string& file, const eng::DecodedImage& image) {
+    eng::TextureLoader* loader = eng::TextureCache::instance().loader();
+    eng::Texture2D* texture = loader ? loader->textureFrom(image) : nullptr;
+    if (!texture) {
+        // Like an image that does not load on the frame: deleted, so it is fetched again next time.
+        checking_ = false;
+        for (_EtcInfo& etc : g_etcInfo)
+            if (etc.image == file) dropImage(etc.image);
+        for (_IconInfo& app : apps)
+            if (app.image == file) dropImage(app.image);
+        return;
+    }
+    eng::TextureCache::instance().addTexture(file, texture);
+    if (--pendingDecodes_ > 0) return;
+    checking_ = false;
+    finishCheck();
+}
+
+void MoreManager::finishCheck() {
     for (const std::string& installed : installedPackages)
         for (_IconInfo& app : apps)
             if (more::equalsIgnoreCase(app.appId, installed)) app.state = 1;

@@ -3,13 +3,13 @@
 // decides when the catalogue may be shown.
 #pragma once
 
-#include <json/json.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Texture.h"
+#include "more/MoreDocument.h"
 
 enum TAVE_OS { TAVE_OS_ANDROID = 0, TAVE_OS_IOS = 1 };
 enum TAVE_IMGTYPE { TAVE_IMGTYPE_WEBP = 0, TAVE_IMGTYPE_PNG = 1 };
@@ -76,13 +76,25 @@ private:
     // GETs the URL; the answer's body reaches `onBody` only for a 200 answer to this request round.
     template <typename OnBody>
     void request(const std::string& url, OnBody onBody);
-    void addGame(const Json::Value& game);
+    void addGame(const more::Game& game);
+    void pruneCache(const more::Catalogue& catalogue);
+    // Checks an image's declared size and stores it in the bounded cache; false (logged) when refused.
+    bool storeImage(const std::string& url, const std::string& body);
+    // Deletes a stored image that cannot be used, so it is fetched again next time, and clears path.
+    void dropImage(std::string& path);
+    // Every image within its pixel bound, and a screen and the whole catalogue within theirs.
+    bool imagesWithinBudget();
+    void decodeOffTheFrame(const std::vector<std::string*>& paths);
+    void decodeArrived(const std::string& file, const eng::DecodedImage& image);
+    void finishCheck();
     void fetchIcon(const std::string& url);
     void iconArrived(const std::string& url, const std::string& body);
     void etcArrived(const std::string& url, const std::string& body);
     std::string cachePath(const std::string& url) const;
     bool loadsAsImage(const std::string& path) const;
 
+    bool checking_ = false;  // large images are being decoded off the frame
+    int pendingDecodes_ = 0;
     static MoreManager* m_Instance;
     static unsigned round_;
 };

@@ -42,7 +42,13 @@ public:
 class FakeTextureLoader : public TextureLoader {
 public:
     Texture2D* loadImage(const std::string& fullPath) override {
-        if (fullPath.find("missing") != std::string::npos) return nullptr;
+        DecodedImage image = decodeImage(fullPath);
+        if (!image.pixels) return nullptr;
+        loaded.push_back(fullPath);
+        return Texture2D::create(image.width, image.height, nullptr);
+    }
+    DecodedImage decodeImage(const std::string& fullPath) override {
+        if (fullPath.find("missing") != std::string::npos) return {};
         int w = 64, h = 64;
         std::smatch size;
         static const std::regex pattern("([0-9]+)x([0-9]+)");
@@ -50,8 +56,10 @@ public:
             w = std::stoi(size[1]);
             h = std::stoi(size[2]);
         }
-        loaded.push_back(fullPath);
-        return Texture2D::create(w, h, nullptr);
+        return {w, h, std::make_shared<int>(0)};
+    }
+    Texture2D* textureFrom(const DecodedImage& image) override {
+        return image.pixels ? Texture2D::create(image.width, image.height, nullptr) : nullptr;
     }
     Texture2D* renderText(const TextStyle& style) override {
         if (style.text.empty()) return nullptr;

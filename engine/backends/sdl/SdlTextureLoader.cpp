@@ -81,6 +81,26 @@ Texture2D* SdlTextureLoader::loadImage(const std::string& fullPath) {
     return fromSurface(loadSurface(fullPath));
 }
 
+DecodedImage SdlTextureLoader::decodeImage(const std::string& fullPath) {
+    DecodedImage image;
+    SDL_Surface* surface = IMG_Load(fullPath.c_str());
+    if (!surface) return image;
+    image.width = surface->w;
+    image.height = surface->h;
+    image.pixels.reset(surface, [](void* s) { SDL_FreeSurface(static_cast<SDL_Surface*>(s)); });
+    return image;
+}
+
+Texture2D* SdlTextureLoader::textureFrom(const DecodedImage& image) {
+    auto* surface = static_cast<SDL_Surface*>(image.pixels.get());
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    std::shared_ptr<void> handle(texture, [](void* t) { SDL_DestroyTexture(static_cast<SDL_Texture*>(t)); });
+    return Texture2D::create(image.width, image.height, std::move(handle));
+}
+
 const FontChain& SdlTextureLoader::chain(const std::string& family, int size) {
     std::unique_ptr<FontChain>& entry = chains_[std::make_pair(family, size)];
     if (!entry) entry = std::make_unique<FontChain>(family, size);

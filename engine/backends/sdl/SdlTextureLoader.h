@@ -23,6 +23,8 @@ public:
     SdlTextureLoader& operator=(const SdlTextureLoader&) = delete;
 
     Texture2D* loadImage(const std::string& fullPath) override;
+    DecodedImage decodeImage(const std::string& fullPath) override;
+    Texture2D* textureFrom(const DecodedImage& image) override;
     Texture2D* renderText(const TextStyle& style) override;
 
 private:

@@ -278,6 +278,20 @@ TEST_F(SavedData, AnUnwritableDirectoryKeepsTheDefaults) {
 }
 
 // A write that fails halfway (here: the file-size limit) leaves the old file as it was.
+TEST_F(SavedData, AFailedSaveIsReportedOnTheLogAndTheTrace) {
+    writeFile(dir + "blocker", "a file where the directory should be");
+    eng::FileUtils::instance().setWritablePath(dir + "blocker/save/");
+    dDataManager* data = dDataManager::SharedInstance();
+    ::testing::internal::CaptureStderr();
+    data->saveOftenData(DATA_FOODSCORE, 4);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("saving iOftenData.json failed"), std::string::npos) << logged;
+    std::vector<Json::Value> failed = traced("savefailed");
+    ASSERT_FALSE(failed.empty());
+    EXPECT_EQ(failed.back()["file"].asString(), "iOftenData.json");
+    EXPECT_TRUE(traced("save").empty());
+}
+
 TEST_F(SavedData, AFailedWriteKeepsTheOldFile) {
     dDataManager::SharedInstance()->saveOftenData(DATA_FOODSCORE, 11);
     std::string before = readSaved("iOftenData.json");
