@@ -1,6 +1,7 @@
 """test_window.py: the installed game in a real window on a virtual X display: its class and name
 are "drelvan" with the game's icon; resized, it keeps the 480 x 800 shape centred between black
-bars, and a click on a button, mapped through that letterbox, presses that button."""
+bars, a click on a button, mapped through that letterbox, presses that button, and the new size
+is remembered."""
 import os
 import subprocess
 import unittest
@@ -93,6 +94,15 @@ class Window(unittest.TestCase):
             return wait_for(lambda: "CategoryScene" in self.scenes(), seconds=1)
 
         self.assertTrue(wait_for(pressed, seconds=15), "the click pressed the classic button")
+
+        def remembered():
+            path = os.path.join(self.data, "window-geometry")
+            if not os.path.exists(path):
+                return None
+            with open(path, encoding="ascii") as f:
+                return f.read().split()[2:] == [str(width), str(height)]
+
+        self.assertTrue(wait_for(remembered), "the new size is kept for the next start")
 
 
 if __name__ == "__main__":

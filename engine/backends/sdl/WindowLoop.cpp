@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "engine/backends/sdl/RendererChoice.h"
 #include "engine/backends/sdl/WindowGeometry.h"
@@ -71,25 +72,35 @@ SDL_Window* openWindow(const RunOptions& options) {
 }
 
 // Kept for the next start: the last size and place the window had while it was not full screen.
+// Written when the loop next goes idle after a change, so a game that is killed keeps it too.
 class GeometryKeeper {
 public:
-    explicit GeometryKeeper(SDL_Window* window) : window_(window) { note(); }
+    explicit GeometryKeeper(SDL_Window* window) : window_(window) {
+        note();
+        changed_ = false;
+    }
     void note() {
         if (SDL_GetWindowFlags(window_) &
             (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
             return;
-        SDL_GetWindowPosition(window_, &last_.x, &last_.y);
-        SDL_GetWindowSize(window_, &last_.width, &last_.height);
+        WindowGeometry now;
+        SDL_GetWindowPosition(window_, &now.x, &now.y);
+        SDL_GetWindowSize(window_, &now.width, &now.height);
+        std::string text = formatWindowGeometry(now);
+        if (text != formatWindowGeometry(last_)) changed_ = true;
+        last_ = now;
     }
-    void save() const {
+    void saveIfChanged() {
         WindowGeometry checked;
-        if (parseWindowGeometry(formatWindowGeometry(last_), checked))
-            FileUtils::writeFileAtomically(windowGeometryPath(), formatWindowGeometry(last_));
+        if (!changed_ || !parseWindowGeometry(formatWindowGeometry(last_), checked)) return;
+        changed_ = false;
+        FileUtils::writeFileAtomically(windowGeometryPath(), formatWindowGeometry(last_));
     }
 
 private:
     SDL_Window* window_;
     WindowGeometry last_;
+    bool changed_ = false;
 };
 
 // The game's surface attributes shape the window's drawing surface, so they go to SDL before
@@ -181,6 +192,7 @@ int runWindowLoop(LoopContext& context) {
         // Nothing to animate: sleep in the event queue until input or the next timer.
         double idle = director.isAnimating() ? director.idleSeconds() : kMaxIdleMillis / 1000.0;
         if (idle > 0) {
+            geometry.saveIfChanged();
             int wait = std::clamp(static_cast<int>(idle * 1000), 1, kMaxIdleMillis);
             if (SDL_WaitEventTimeout(&event, wait)) handle(event);
         }
@@ -197,7 +209,7 @@ int runWindowLoop(LoopContext& context) {
         if (rest > 0.001 && director.idleSeconds() <= 0) SDL_Delay(static_cast<Uint32>(rest * 1000));
     }
     MainThreadQueue::instance().setWakeHook(nullptr);
-    geometry.save();
+    geometry.saveIfChanged();
     return 0;
 }
 
