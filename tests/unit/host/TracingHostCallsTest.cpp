@@ -4,6 +4,7 @@
 
 #include "HostTestFixture.h"
 #include "engine/platform/Trace.h"
+#include "host/DrelVanCallbacks.h"
 #include "host/HostPump.h"
 #include "host/TracingHostCalls.h"
 
@@ -50,6 +51,19 @@ TEST_F(HostTrace, HostTextAndOtherCallsEachWriteOneLineInOrder) {
         R"({"frame":7,"ev":"call","name":"plusBtn_visible"})"};
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(host.calls.size(), 4u) << "every call still reaches the host";
+}
+
+TEST_F(HostTrace, EveryVersusMessageDeliveredLeavesItsBytesAsTheGameKeepsThem) {
+    const char key[] = {'h', 4, 1};
+    DrelVanCallbacks::doneGooPlayMessage(key, sizeof key);
+    const std::string longer(20, '\xff');
+    DrelVanCallbacks::doneGooPlayMessage(longer.data(), longer.size());
+    DrelVanCallbacks::doneGooPlayMessage(nullptr, 5);
+    const std::vector<std::string> expected = {
+        R"({"frame":7,"ev":"received","bytes":[104,4,1]})",
+        R"({"frame":7,"ev":"received","bytes":[255,255,255,255,255,255,255,255,255,255,255,255,255,255,255,255]})",
+        R"({"frame":7,"ev":"received","bytes":[]})"};
+    EXPECT_EQ(lines(), expected);
 }
 
 TEST_F(HostTrace, QueriesMissingMethodsAndTheLoopGlueLeaveNoLine) {
