@@ -169,13 +169,13 @@ def run_disk():
         ok, status, g, _ = play_one_word(full)
         before = {n: open(os.path.join(full, n), "rb").read() for n in os.listdir(full) if n.endswith(".json")}
         filler = os.path.join(full, "filler")
-        with open(filler, "wb") as f:
-            try:
+        try:
+            with open(filler, "wb") as f:
                 while True:
                     f.write(b"\0" * 4096)
                     f.flush()
-            except OSError:
-                pass
+        except OSError:
+            pass  # full to the last byte
         ok, status, g, log = play_one_word(full)
         failed = g.of("savefailed")
         after = {n: open(os.path.join(full, n), "rb").read() for n in before}
