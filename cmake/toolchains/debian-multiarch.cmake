@@ -16,7 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs (and GoogleTest's discovery) run under qemu-user with the multiarch root as the
+# Test programs run under qemu-user with the multiarch root as the
 # target's library path: libc6:<arch> puts the loader in /lib and every library in /lib/<triplet>.
 # (Not /usr/<triplet>: its loader would meet the multiarch libc of another build, and threads hang.)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${DRELVAN_CROSS_QEMU} -L /)

@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// On 32-bit processors readdir and stat fail with EOVERFLOW past 32-bit offsets and inode numbers.
+static_assert(sizeof(off_t) == 8 && sizeof(ino_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace eng {
 namespace {
 
