@@ -123,7 +123,8 @@ std::string usageText() {
            "  --assets DIR         the game's assets/ (word lists for the bot and the room's checks)\n"
            "  --bot-after S        seconds a quick-match player waits before the bot joins (default 5)\n"
            "  --no-bot             never start a bot\n"
-           "  --redis URL          redis://HOST:PORT: queue, presence and rooms shared by every process\n"
+           "  --redis URL          redis://HOST:PORT: codes, presence and room streams in one Redis;\n"
+           "                       players still pair within their own process\n"
            "  --store URL          postgresql://...: players, boards and saves in PostgreSQL\n"
            "  --threads N          I/O threads (default: the number of cores, at most 4)\n"
            "  --help               this text\n";
