@@ -177,3 +177,33 @@ def assert_moves_agree(test, first, second):
     """Every key one game sent reached the other once, in order, and nothing else did."""
     test.assertEqual(first.keys_sent(), second.keys_received())
     test.assertEqual(second.keys_sent(), first.keys_received())
+
+
+def play_against_bot(player):
+    """Plays the started round against the bot to its result: the player presses the word's
+    letters in order on its turns. Returns the word and every (key, hit) the bot sent."""
+    word, agreement = player.round_started(0)
+    my_turn = agreement[2] == 0
+    pressed = set()
+    bot_moves = []
+    while player.result() is None:
+        if my_turn:
+            letter = next(c for c in sorted(set(word)) if c not in pressed)
+            sent = len(player.keys_sent())
+            player.game.send(f"key {letter}")
+            drive([player], lambda: len(player.keys_sent()) > sent, what="the key going out")
+            pressed.add(letter)
+            run_frames([player], 6)
+            continue
+        seen = len(player.keys_received())
+        drive([player], lambda: len(player.keys_received()) > seen or player.result() is not None,
+              what="the bot's move")
+        moves = player.keys_received()[seen:]
+        for key, hit in moves:
+            pressed.add(chr(97 + key))
+            if not hit:
+                my_turn = True
+        bot_moves.extend(moves)
+        # The game shows the opponent's keys one per half second: all of them before ours.
+        run_frames([player], SHOWN_AFTER_KEY * len(moves))
+    return word, bot_moves

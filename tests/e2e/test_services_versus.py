@@ -6,7 +6,7 @@ import os
 import time
 import unittest
 
-from online import LOSE, WIN, Player, drive, run_frames
+from online import LOSE, WIN, Player, drive, play_against_bot
 from services import Server
 from services_common_path import Api
 
@@ -18,25 +18,7 @@ class VersusRecords(unittest.TestCase):
         ann = Player(server.url, "Ann", "KR", "--quick-match", "--signed-in")
         self.addCleanup(ann.close)
         drive([ann], lambda: ann.round_started(0) is not None, what="the start of the round")
-        word, agreement = ann.round_started(0)
-        my_turn = agreement[2] == 0
-        pressed = set()
-        while ann.result() is None:
-            if my_turn:
-                letter = next(c for c in sorted(set(word)) if c not in pressed)
-                sent = len(ann.keys_sent())
-                ann.game.send(f"key {letter}")
-                drive([ann], lambda: len(ann.keys_sent()) > sent, what="the key going out")
-                pressed.add(letter)
-                run_frames([ann], 6)
-                continue
-            seen = len(ann.keys_received())
-            drive([ann], lambda: len(ann.keys_received()) > seen or ann.result() is not None, what="the bot's move")
-            for key, hit in ann.keys_received()[seen:]:
-                pressed.add(chr(97 + key))
-                if not hit:
-                    my_turn = True
-            run_frames([ann], 40)
+        play_against_bot(ann)
         result = ann.result()
         self.assertIn(result, (WIN, LOSE))
         with open(os.path.join(ann.game.data_dir, "services-account.json"), encoding="utf-8") as f:
