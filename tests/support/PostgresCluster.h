@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackPort.h"
+
 class PostgresCluster {
 public:
     static constexpr const char* kBinDir = "/usr/lib/postgresql/15/bin";
@@ -44,7 +46,7 @@ public:
         int status = runAndWait({std::string(kBinDir) + "/initdb", "-D", dir + "/data", "-A", "trust", "-U",
                                  "drelvan", "-E", "UTF8", "--locale=C", "--no-sync"});
         if (status != 0) throw std::runtime_error("initdb failed (see " + dir + "/log)");
-        port = freePort();
+        port = drelvan::testing::freeLoopbackPort();
         start();
     }
     ~PostgresCluster() {
@@ -87,18 +89,6 @@ public:
     }
 
 private:
-    static int freePort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(fd);
-        return ntohs(address.sin_port);
-    }
-
     pid_t spawn(const std::vector<std::string>& argv) {
         std::string log = dir + "/log";
         pid_t child = fork();

@@ -16,6 +16,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/LoopbackPort.h"
 
 namespace eng {
 namespace {
@@ -56,19 +57,6 @@ private:
     }};
 };
 
-// A loopback port with nobody listening.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 struct Answer {
     HttpResponse response;
     std::thread::id thread;
@@ -89,7 +77,8 @@ TEST(HttpClient, AnswersEveryOutcomeOnTheThreadThatDrainsTheQueue) {
         bool succeed;
         std::string body;
     };
-    const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/ok";
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(drelvan::testing::freeLoopbackPort()) + "/ok";
     const std::vector<Case> cases = {
         {server.url("/ok"), 200, true, "{\"version\":3}"},
         {server.url("/exact"), 200, true, std::string(kBound, 'x')},
