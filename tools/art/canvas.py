@@ -173,3 +173,12 @@ def outlined(ctx, fill, width=pal.OUTLINE, line=pal.NAVY):
     rgba(ctx, line)
     ctx.set_line_width(width)
     ctx.stroke()
+
+
+def placed(src, w, h, dx, dy):
+    """A w x h transparent surface with `src` drawn centred (dx, dy) from its centre, y up: a frame
+    whose anchor is not the middle of its picture."""
+    s, ctx = surface(w, h)
+    ctx.set_source_surface(src, w / 2 + dx - src.get_width() / 2, h / 2 - dy - src.get_height() / 2)
+    ctx.paint()
+    return s

@@ -10,7 +10,12 @@ import widgets as wg
 WIDE = (260, 64)
 SMALL = (150, 64)
 SLIDE_ITEM = (160, 64)
-SLIDE = (170, 600)
+# The windows and the side panel keep a transparent margin round their picture: the screens place
+# them at or near the window's edges, and the margin keeps them off those edges.
+WINDOW = 120
+WINDOW_MARGIN = 10
+SLIDE = (204, 600)
+SLIDE_MARGIN = (14, 12)
 
 
 def cross(ctx, cx, cy, s, fill=pal.WHITE, outline=pal.OUTLINE):
@@ -28,15 +33,17 @@ def cross(ctx, cx, cy, s, fill=pal.WHITE, outline=pal.OUTLINE):
 
 
 def window():
-    s, ctx = cv.surface(96, 96)
-    cv.panel(ctx, 0, 0, 96, 96, 26, edge_w=4)
+    s, ctx = cv.surface(WINDOW, WINDOW)
+    side = WINDOW - 2 * WINDOW_MARGIN
+    cv.panel(ctx, WINDOW_MARGIN, WINDOW_MARGIN, side, side, 26, edge_w=4)
     return s
 
 
 def slide_panel():
     w, h = SLIDE
+    mx, my = SLIDE_MARGIN
     s, ctx = cv.surface(w, h)
-    cv.rounded_rect(ctx, 2, 2, w + 40, h - 4, 26)
+    cv.rounded_rect(ctx, mx + 2, my + 2, w - 2 * mx - 4, h - 2 * my - 4, 26)
     ctx.set_source(cv.vgrad(0, h, [(0, pal.WHITE), (1, pal.PANEL_SHADE)]))
     ctx.fill_preserve()
     cv.rgba(ctx, pal.PANEL_EDGE)

@@ -8,6 +8,21 @@ import widgets as wg
 RESULT_BUTTON = (190, 72)
 NUM_BIG = (30, 44)
 
+# The headlines of the play board. The board puts each frame's centre over the figure, so each
+# picture is drawn off its frame's centre, clear of the figure, the score boxes and the hint button
+# even at the top of its pulse (x 1.05): frame size, picture size, picture centre from the frame's
+# centre (y up), letter size.
+HEADLINES = {
+    "Clear.webp": ("CLEAR!", pal.GOLD, (446, 234), (144, 80), (150.5, -71.5), 44),
+    "Failed.webp": ("FAILED", pal.BLUE, (300, 262), (300, 76), (0, 93), 54),
+    "Gameover.webp": ("GAME\nOVER", pal.RED, (172, 242), (172, 80), (0, 80.5), 36),
+}
+
+
+def board_headline(label, colour, frame, picture, centre, size):
+    word = wg.headline(*picture, label, colour, size=size, pad=10)
+    return cv.placed(word, *frame, *centre)
+
 
 def star_frame(w=48, h=46):
     s, ctx = cv.surface(w, h)
@@ -55,9 +70,8 @@ def frames():
                                               icon_side="right")
     f["ButtonRetry.webp"] = wg.labelled_button(*RESULT_BUTTON, "RETRY", pal.ORANGE, icons.retry_arrow)
     f["share.png"] = wg.round_button(52, pal.PURPLE, icons.share, 0.6)
-    f["Clear.webp"] = wg.headline(300, 96, "CLEAR!", pal.GOLD)
-    f["Failed.webp"] = wg.headline(300, 96, "FAILED", pal.BLUE)
-    f["Gameover.webp"] = wg.headline(340, 100, "GAME OVER", pal.RED)
+    for name, spec in HEADLINES.items():
+        f[name] = board_headline(*spec)
     f["Same.webp"] = equals()
     f["lStar.webp"] = star_frame()
     f["Box.webp"] = total_box()

@@ -99,26 +99,30 @@ def pill(w, h, label, colour, size=None):
     return s
 
 
-def headline(w, h, label, colour, size=None):
-    """Big celebratory word: coloured fill, white rim, navy outer rim, soft shadow."""
+def headline(w, h, label, colour, size=None, pad=24):
+    """Big celebratory word: coloured fill, white rim, navy outer rim, soft shadow. A label with
+    newlines is stacked, one line under the other."""
     s, ctx = cv.surface(w, h)
-    size = size or h * 0.66
-    size = cv.fit_size(ctx, label, size, w - 24)
+    lines = label.split("\n")
+    size = size or h * 0.66 / len(lines)
+    size = min(cv.fit_size(ctx, line, size, w - pad) for line in lines)
     cv.set_font(ctx, size)
-    ext = ctx.text_extents(label)
-    x = w / 2 - ext.x_bearing - ext.width / 2
-    y = h / 2 - ext.y_bearing - ext.height / 2
-    for dy, width, src in ((4, size * 0.34, (0, 0, 0, 0.18)), (0, size * 0.34, pal.NAVY),
-                           (0, size * 0.20, pal.WHITE)):
-        ctx.move_to(x, y + dy)
-        ctx.text_path(label)
-        cv.rgba(ctx, src)
-        ctx.set_line_width(width)
-        ctx.stroke()
-    ctx.move_to(x, y)
-    ctx.text_path(label)
-    ctx.set_source(cv.vgrad(y + ext.y_bearing, y, [(0, pal.lighter(colour, 0.35)), (1, colour)]))
-    ctx.fill()
+    step = h / len(lines)
+    for i, line in enumerate(lines):
+        ext = ctx.text_extents(line)
+        x = w / 2 - ext.x_bearing - ext.width / 2
+        y = step * (i + 0.5) - ext.y_bearing - ext.height / 2
+        for dy, width, src in ((4, size * 0.34, (0, 0, 0, 0.18)), (0, size * 0.34, pal.NAVY),
+                               (0, size * 0.20, pal.WHITE)):
+            ctx.move_to(x, y + dy)
+            ctx.text_path(line)
+            cv.rgba(ctx, src)
+            ctx.set_line_width(width)
+            ctx.stroke()
+        ctx.move_to(x, y)
+        ctx.text_path(line)
+        ctx.set_source(cv.vgrad(y + ext.y_bearing, y, [(0, pal.lighter(colour, 0.35)), (1, colour)]))
+        ctx.fill()
     return s
 
 

@@ -12,6 +12,7 @@
 #include "menus/NoticeLayer.h"
 #include "menus/PopupLayer.h"
 #include "rules/dGamehandler.h"
+#include "support/DrawnBounds.h"
 
 namespace {
 
@@ -266,6 +267,36 @@ TEST_F(Popups, TheGameMenuSlidesInFlushWithTheRightEdge) {
     for (eng::Sprite* sprite : childrenOf<eng::Sprite>(popup))
         control |= showsFrame(sprite, "BottomControl.webp") && sprite->getPosition() == eng::Vec2(445, 30);
     EXPECT_TRUE(control);
+}
+
+// The option window is placed low and the game menu's panel flush with the right edge; what they
+// draw keeps off the window's edges all the same.
+TEST_F(Popups, TheOptionWindowAndTheGameMenuPanelKeepAMarginFromTheWindowEdges) {
+    constexpr float kMargin = 12;
+    struct Case {
+        const char* what;
+        int kind;
+    };
+    const Case cases[] = {{"option window", PopupLayer::POPUP_OPTION},
+                          {"game menu panel", PopupLayer::POPUP_GAME_MENU}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PopupLayer* popup = open(c.kind);
+        ASSERT_NE(popup, nullptr);
+        frames(40);  // the game menu has slid in
+        eng::Node* shown = c.kind == PopupLayer::POPUP_GAME_MENU
+                               ? popup->menuNode->getChildByTag(200)
+                               : childrenOf<eng::NineSliceSprite>(popup).at(0);
+        ASSERT_NE(shown, nullptr);
+        eng::test::SoftwareDrawing drawing(sdlRenderer(), pixels(), device);
+        eng::test::DrawnBox drawn = drawing.boundsOf(shown);
+        ASSERT_FALSE(drawn.empty);
+        EXPECT_GE(drawn.left, kMargin);
+        EXPECT_GE(drawn.bottom, kMargin);
+        EXPECT_LE(drawn.right, 480 - kMargin);
+        EXPECT_LE(drawn.top, 800 - kMargin);
+        eng::Director::instance().purge();
+    }
 }
 
 TEST_F(Popups, TheGameMenuSignButtonFollowsTheSignInStateWithinAFrame) {
