@@ -6,6 +6,7 @@ import json
 import os
 import socket
 import stat
+import time
 import unittest
 import urllib.request
 
@@ -37,6 +38,14 @@ class Game:
         assert g.scene() == "MainScene", g.scene()
         g.send("tap 240 226")  # a new player's first menu shows the daily gift: take it
         g.frames(40)
+
+    def wait_signed_in(self):
+        """Runs frames until the menu has seen the sign-in; a snapshot the server held came before it."""
+        g = self.session
+        deadline = time.monotonic() + 120
+        while not g.of("host", code=72):
+            assert time.monotonic() < deadline, "the game never signed in"
+            g.frames(5)
 
     def play_word(self, where):
         g = self.session
@@ -113,18 +122,21 @@ class GameServices(unittest.TestCase):
         first_dir, second_dir = scratch("drelvan-device-a-"), scratch("drelvan-device-b-")
         first = Game(server, first_dir, "Bo")
         first.to_menu()
+        first.wait_signed_in()
         first.play_word(FOOD)
         self.assertEqual(first.saved("iOftenData.json")["foodscore"], 9)
-
-        # The second device of the same player: the kept key, a fresh data directory.
         with open(os.path.join(first_dir, ACCOUNT), encoding="utf-8") as f:
             account = f.read()
+        key = json.loads(account)["keys"].split(",")[0]
+        self.wait_snapshot_version(server, key, 1)
+
+        # The second device of the same player: the kept key, a fresh data directory.
         with open(os.path.join(second_dir, ACCOUNT), "w", encoding="utf-8") as f:
             f.write(account)
         os.chmod(os.path.join(second_dir, ACCOUNT), 0o600)
         second = Game(server, second_dir, "Bo")
         second.to_menu()
-        second.session.frames(10)
+        second.wait_signed_in()
         self.assertEqual(second.saved("iOftenData.json")["foodscore"], 9, "the first device's progress arrived")
         second.play_word(ANIMAL)
         self.assertEqual(second.saved("iOftenData.json")["animalscore"], 9)
@@ -141,7 +153,6 @@ class GameServices(unittest.TestCase):
         first.session.frames(120)
         first.close()
         second.close()
-        key = json.loads(account)["keys"].split(",")[0]
         token = self.sign_in(server, key)
         stored = self.snapshot(server, token)
         data = json.loads(stored["data"])
@@ -172,6 +183,7 @@ class GameServices(unittest.TestCase):
         self.addCleanup(os.environ.pop, "DRELVAN_OPENER", None)
         game = Game(server, scratch("drelvan-device-"), "Di")
         game.to_menu()
+        game.wait_signed_in()
         game.play_word(FOOD)  # the score goes after the sign-in: then the player's page exists
         game.session.send("key back")  # from the result to the menu
         game.session.frames(60)
@@ -192,6 +204,14 @@ class GameServices(unittest.TestCase):
                                          headers={"Content-Type": "application/json"})
         with urllib.request.urlopen(request, timeout=10) as answer:
             return json.load(answer)["token"]
+
+    def wait_snapshot_version(self, server, key, version):
+        """Until the server holds the player's snapshot at `version`: the game writes it off its frames."""
+        token = self.sign_in(server, key)
+        deadline = time.monotonic() + 60
+        while self.snapshot(server, token)["version"] < version:
+            self.assertLess(time.monotonic(), deadline, f"no snapshot version {version} on the server")
+            time.sleep(0.05)
 
     def snapshot(self, server, token):
         request = urllib.request.Request("http://%s/api/snapshot" % server.address,

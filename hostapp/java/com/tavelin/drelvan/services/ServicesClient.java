@@ -52,12 +52,17 @@ public final class ServicesClient {
     }
 
     private final URI base;
-    private final HttpClient http;
+    // Made on the first call: building one sets up TLS, which costs the engine thread half a second.
+    private HttpClient http;
 
     /** {@code base}: http://HOST:PORT or https://HOST:PORT of the server. */
     public ServicesClient(URI base) {
         this.base = base;
-        this.http = HttpClient.newBuilder().connectTimeout(CONNECT_TIMEOUT).build();
+    }
+
+    private synchronized HttpClient http() {
+        if (http == null) http = HttpClient.newBuilder().connectTimeout(CONNECT_TIMEOUT).build();
+        return http;
     }
 
     /** The services' address of a play-socket address: ws becomes http, wss https, the path dropped. */
@@ -128,7 +133,7 @@ public final class ServicesClient {
         }
         try {
             HttpResponse<String> response =
-                    http.send(request.build(), HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8));
+                    http().send(request.build(), HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8));
             return new Reply(response.statusCode(), response.body());
         } catch (IOException e) {
             throw new ServicesException("the game services at " + base + " cannot be reached ("

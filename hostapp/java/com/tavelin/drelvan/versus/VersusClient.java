@@ -55,7 +55,8 @@ public final class VersusClient implements PlaySocket.Events {
     private enum Link { DOWN, CONNECTING, HELLO, RESUMING, READY }
 
     private final ScheduledExecutorService thread;
-    private final HttpClient http;
+    // Made on the first connection, on the client's thread: building one sets up TLS, half a second.
+    private HttpClient http;
     private final URI uri;
     private final GameSide game;
     private final String name;
@@ -96,7 +97,6 @@ public final class VersusClient implements PlaySocket.Events {
             t.setDaemon(true);
             return t;
         });
-        this.http = HttpClient.newBuilder().executor(thread).build();
     }
 
     /**
@@ -537,6 +537,7 @@ public final class VersusClient implements PlaySocket.Events {
         retry = null;
         if (shutDown || link != Link.DOWN) return;
         link = Link.CONNECTING;
+        if (http == null) http = HttpClient.newBuilder().executor(thread).build();
         PlaySocket.connect(http, uri, thread, this).whenCompleteAsync((opened, error) -> {
             if (shutDown) {
                 if (opened != null) opened.abort();
