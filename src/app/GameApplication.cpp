@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "app/SceneCatalog.h"
-#include "app/SceneRegistry.h"
 #include "app/StartupTables.h"
 #include "consent/AgreeManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/SpriteFrame.h"
 #include "engine/platform/Log.h"
 #include "host/dNetworkManager.h"
+#include "stage/SceneRegistry.h"
 
 namespace {
 std::unique_ptr<GameApplication>& owner() {

@@ -1,9 +1,6 @@
 // InitScene.cpp
 #include "app/InitScene.h"
 
-#include "app/SafeareaManager.h"
-#include "app/SceneFactory.h"
-#include "app/SceneRegistry.h"
 #include "app/StartupTables.h"
 #include "data/dDataManager.h"
 #include "engine/core/Director.h"
@@ -12,6 +9,9 @@
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "more/MoreManager.h"
+#include "stage/SafeareaManager.h"
+#include "stage/SceneFactory.h"
+#include "stage/SceneRegistry.h"
 
 eng::Scene* InitScene::scene() { return createScreenScene<InitScene>(); }
 

@@ -2,13 +2,13 @@
 #include "app/SceneCatalog.h"
 
 #include "app/InitScene.h"
-#include "app/SceneRegistry.h"
 #include "consent/AgreeLayer.h"
 #include "menus/MainScene.h"
 #include "more/MoreScene.h"
 #include "play/BaseScene.h"
 #include "play/CategoryScene.h"
 #include "play/TwoPlayScene.h"
+#include "stage/SceneRegistry.h"
 #include "versus/MultiLayer.h"
 #include "versus/MultiPlayScene.h"
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "app/SceneFactory.h"
-#include "app/SceneRegistry.h"
 #include "consent/AgreeLayout.h"
 #include "consent/AgreeManager.h"
 #include "engine/core/Director.h"
 #include "host/dNetworkManager.h"
+#include "stage/SceneFactory.h"
+#include "stage/SceneRegistry.h"
 
 using namespace agreeLayout;
 

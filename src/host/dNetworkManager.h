@@ -8,7 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RefVector.h"
 #include "host/HostMessage.h"
-#include "versus/MessageStack.h"
+#include "host/MessageStack.h"
 
 class dNetworkManager : public eng::Ref {
 public:

@@ -2,9 +2,9 @@
 // device into queued records.
 #include <cstddef>
 
+#include "host/VersusRecords.h"
 #include "host/dNetworkManager.h"
 #include "rules/dGamehandler.h"
-#include "versus/VersusLayout.h"
 
 namespace {
 

@@ -4,10 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/SafeareaManager.h"
-#include "app/SceneFactory.h"
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
@@ -19,6 +15,10 @@
 #include "menus/PopupLayer.h"
 #include "more/MoreManager.h"
 #include "rules/dGamehandler.h"
+#include "stage/SafeareaManager.h"
+#include "stage/SceneFactory.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 
 using namespace mainmenu;
 

@@ -1,9 +1,6 @@
 // NoticeLayer.cpp
 #include "menus/NoticeLayer.h"
 
-#include "app/SafeareaManager.h"
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -14,6 +11,9 @@
 #include "menus/NoticeLayout.h"
 #include "more/MoreManager.h"
 #include "rules/dGamehandler.h"
+#include "stage/SafeareaManager.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 #include "ui/FittedLabel.h"
 
 using namespace notice;

@@ -1,8 +1,6 @@
 // PopupLayer.cpp
 #include "menus/PopupLayer.h"
 
-#include "app/SafeareaManager.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -14,6 +12,8 @@
 #include "menus/NoticeLayer.h"
 #include "menus/PopupLayout.h"
 #include "rules/dGamehandler.h"
+#include "stage/SafeareaManager.h"
+#include "stage/dSound.h"
 
 using namespace popup;
 

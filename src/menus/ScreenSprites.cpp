@@ -1,8 +1,8 @@
 // ScreenSprites.cpp
 #include "menus/ScreenSprites.h"
 
-#include "app/SafeareaManager.h"
 #include "engine/core/Director.h"
+#include "stage/SafeareaManager.h"
 
 namespace screen {
 

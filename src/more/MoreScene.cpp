@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "app/SafeareaManager.h"
-#include "app/SceneFactory.h"
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Sprite.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "more/MoreSceneLayout.h"
+#include "stage/SafeareaManager.h"
+#include "stage/SceneFactory.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 
 using namespace morescreen;
 

@@ -1,14 +1,14 @@
 // BaseScene.cpp: scene set-up, buttons, keys, the end-of-round check and the classic result.
 #include "play/BaseScene.h"
 
-#include "app/SceneFactory.h"
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "menus/NoticeLayer.h"
 #include "play/ClassicLayout.h"
+#include "stage/SceneFactory.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 #include "ui/FrameName.h"
 #include "ui/Placement.h"
 

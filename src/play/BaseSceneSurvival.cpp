@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <stack>
 
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Actions.h"
 #include "engine/core/SpriteFrame.h"
@@ -16,6 +14,8 @@
 #include "play/ClassicLayout.h"
 #include "play/SurvivalLayout.h"
 #include "rules/dGamehandler.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 #include "ui/FrameName.h"
 #include "ui/Placement.h"
 

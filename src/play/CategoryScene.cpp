@@ -1,15 +1,15 @@
 // CategoryScene.cpp
 #include "play/CategoryScene.h"
 
-#include "app/SafeareaManager.h"
-#include "app/SceneFactory.h"
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "menus/ScreenSprites.h"
 #include "rules/dGamehandler.h"
+#include "stage/SafeareaManager.h"
+#include "stage/SceneFactory.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 
 namespace {
 

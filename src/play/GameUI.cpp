@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/SafeareaManager.h"
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -16,6 +13,9 @@
 #include "menus/NoticeLayer.h"
 #include "menus/PopupLayer.h"
 #include "rules/dGamehandler.h"
+#include "stage/SafeareaManager.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 #include "ui/FrameName.h"
 #include "ui/Placement.h"
 

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <string>
 
-#include "app/SceneFactory.h"
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "menus/NoticeLayer.h"
 #include "menus/PopupLayer.h"
 #include "play/TwoPlayLayout.h"
+#include "stage/SceneFactory.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 #include "ui/FrameName.h"
 #include "ui/Placement.h"
 

@@ -3,15 +3,15 @@
 
 #include <cstdio>
 
-#include "app/SafeareaManager.h"
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
+#include "stage/SafeareaManager.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 #include "versus/MultiPlayScene.h"
 #include "versus/NationFlag.h"
 #include "versus/VersusLayout.h"

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <string>
 
-#include "app/SceneFactory.h"
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/Label.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
+#include "stage/SceneFactory.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 #include "ui/FrameName.h"
 #include "ui/Placement.h"
 #include "versus/MultiLayer.h"

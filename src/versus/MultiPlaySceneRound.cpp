@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/SceneRegistry.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
+#include "stage/SceneRegistry.h"
+#include "stage/dSound.h"
 #include "versus/MultiPlayScene.h"
 #include "versus/VersusLayout.h"
 

@@ -1,25 +1,12 @@
-// VersusLayout.h: frames, positions, tags, timings and record kinds of the online versus scene and
-// its matching and VS screens, in the order they are built.
+// VersusLayout.h: frames, positions, tags and timings of the online versus scene and its matching
+// and VS screens, in the order they are built. The record kinds come from the host bridge.
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "host/VersusRecords.h"
 
 namespace versus {
 
-// Record kinds queued from the host's byte messages.
-constexpr int kMatchReady = 200;
-constexpr int kRecord201 = 201;
-constexpr int kRecord203 = 203;
-constexpr int kRoundStart = 205;
-constexpr int kOpponentKey = 206;
-constexpr int kOpponentWon = 208;
-constexpr int kOpponentLeft = 209;
-constexpr int kDefeat = 210;
-constexpr int kMatchFailed = 211;
-constexpr int kAgreement = 212;
-
-// Categories travel as their code minus this offset.
-constexpr int kCategoryOffset = 80;
 // Host message 56: left by the player, or the match could not start.
 constexpr int kLeftByPlayer = 0;
 constexpr int kCannotStart = 33;

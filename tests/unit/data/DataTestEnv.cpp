@@ -6,13 +6,13 @@
 #include <sstream>
 
 #include "app/SceneCatalog.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Trace.h"
 #include "host/dNetworkManager.h"
 #include "rules/dGamehandler.h"
+#include "stage/dSound.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include "../data/DataTestEnv.h"
 #include "data/dDataManager.h"
 #include "host/DrelVanCallbacks.h"
+#include "host/VersusRecords.h"
 #include "host/dNetworkManager.h"
-#include "versus/VersusLayout.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "PlayTestEnv.h"
-#include "app/SceneFactory.h"
 #include "data/dDataManager.h"
 #include "host/HostMessage.h"
 #include "menus/PopupLayer.h"
 #include "play/BoardLayout.h"
 #include "play/GameUI.h"
 #include "rules/dGamehandler.h"
+#include "stage/SceneFactory.h"
 
 namespace {
 

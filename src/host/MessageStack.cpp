@@ -1,5 +1,5 @@
 // MessageStack.cpp: the versus record and its factories.
-#include "versus/MessageStack.h"
+#include "host/MessageStack.h"
 
 MessageStack* MessageStack::createWithStack(int kind) { return createWithStack(kind, 0, 0, 0, 0); }
 

@@ -1,5 +1,5 @@
 // dSound.cpp: effects through the engine's audio, gated by the saved sound setting.
-#include "app/dSound.h"
+#include "stage/dSound.h"
 
 #include "data/dDataManager.h"
 #include "engine/platform/AudioEngine.h"

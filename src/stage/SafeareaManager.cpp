@@ -1,5 +1,5 @@
 // SafeareaManager.cpp
-#include "app/SafeareaManager.h"
+#include "stage/SafeareaManager.h"
 
 SafeareaManager* SafeareaManager::getInstance() {
     static SafeareaManager* instance = new SafeareaManager();  // lives until the process ends

@@ -1,5 +1,5 @@
 // SceneRegistry.cpp
-#include "app/SceneRegistry.h"
+#include "stage/SceneRegistry.h"
 
 #include <map>
 

@@ -3,9 +3,9 @@
 // the scene is returned empty.
 #pragma once
 
-#include "app/SafeareaManager.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "stage/SafeareaManager.h"
 
 template <typename Layer>
 eng::Scene* createScreenScene(bool scaleByScreen = true) {

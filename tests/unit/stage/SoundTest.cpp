@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "../data/DataTestEnv.h"
-#include "app/dSound.h"
 #include "data/dDataManager.h"
 #include "engine/platform/AudioEngine.h"
+#include "stage/dSound.h"
 
 namespace {
 

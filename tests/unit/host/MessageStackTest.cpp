@@ -1,7 +1,7 @@
 // MessageStackTest.cpp: the versus record's factories.
 #include <gtest/gtest.h>
 
-#include "versus/MessageStack.h"
+#include "host/MessageStack.h"
 
 TEST(MessageStack, FactoriesFillTheGivenValuesAndZeroTheRest) {
     MessageStack* one = MessageStack::createWithStack(205);
