@@ -11,16 +11,35 @@ NUM_BIG = (30, 44)
 # The headlines of the play board. The board puts each frame's centre over the figure, so each
 # picture is drawn off its frame's centre, clear of the figure, the score boxes and the hint button
 # even at the top of its pulse (x 1.05): frame size, picture size, picture centre from the frame's
-# centre (y up), letter size.
+# centre (y up), letter size, and for a word beside the figure the turn of the badge it sits on.
 HEADLINES = {
-    "Clear.webp": ("CLEAR!", pal.GOLD, (446, 234), (144, 80), (150.5, -71.5), 44),
-    "Failed.webp": ("FAILED", pal.BLUE, (300, 262), (300, 76), (0, 93), 54),
-    "Gameover.webp": ("GAME\nOVER", pal.RED, (172, 242), (172, 80), (0, 80.5), 36),
+    "Clear.webp": ("CLEAR!", pal.GOLD, (446, 234), (144, 84), (150.5, -71.5), 34, -0.12),
+    "Failed.webp": ("FAILED", pal.BLUE, (300, 262), (300, 76), (0, 93), 54, None),
+    "Gameover.webp": ("GAME\nOVER", pal.RED, (172, 242), (172, 80), (0, 80.5), 36, None),
 }
+BADGE = (124, 54)
 
 
-def board_headline(label, colour, frame, picture, centre, size):
-    word = wg.headline(*picture, label, colour, size=size, pad=10)
+def badge(w, h, label, colour, size, turn):
+    """A word on a small tilted white badge with a star at its corner: it stands beside the figure."""
+    s, ctx = cv.surface(w, h)
+    bw, bh = BADGE
+    ctx.translate(w / 2, h / 2)
+    ctx.rotate(turn)
+    cv.rounded_rect(ctx, -bw / 2, -bh / 2, bw, bh, 16)
+    cv.outlined(ctx, pal.WHITE, 3, pal.GOLD_DARK)
+    word = wg.headline(bw, bh, label, colour, size=size, pad=10)
+    ctx.set_source_surface(word, -bw / 2, -bh / 2)
+    ctx.paint()
+    icons.star(ctx, bw / 2 - 6, -bh / 2 + 4, 20)
+    return s
+
+
+def board_headline(label, colour, frame, picture, centre, size, turn):
+    if turn is None:
+        word = wg.headline(*picture, label, colour, size=size, pad=10)
+    else:
+        word = badge(*picture, label, colour, size, turn)
     return cv.placed(word, *frame, *centre)
 
 
