@@ -65,6 +65,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Opti
             options.bot = false;
             continue;
         }
+        if (name == "--no-api-limit") {
+            options.apiLimit = false;
+            continue;
+        }
         const bool takesValue = name == "--listen" || name == "--tls-cert" || name == "--tls-key" ||
                                 name == "--data-dir" || name == "--content" || name == "--assets" ||
                                 name == "--bot-after" || name == "--redis" || name == "--store" ||
@@ -115,7 +119,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Opti
 std::string usageText() {
     return "usage: drelvan-server [--listen ADDR:PORT] [--tls-cert FILE --tls-key FILE] [--data-dir DIR]\n"
            "                      [--content DIR] [--assets DIR] [--bot-after S | --no-bot]\n"
-           "                      [--redis URL] [--store postgresql://...] [--threads N] [--help]\n"
+           "                      [--redis URL] [--store postgresql://...] [--threads N] [--no-api-limit]\n"
+           "                      [--help]\n"
            "  --listen ADDR:PORT   WebSocket and HTTP address (default 127.0.0.1:0, an ephemeral port)\n"
            "  --tls-cert, --tls-key FILE   PEM files: the port then speaks wss and https only\n"
            "  --data-dir DIR       the SQLite database and other server state\n"
@@ -127,6 +132,7 @@ std::string usageText() {
            "                       players still pair within their own process\n"
            "  --store URL          postgresql://...: players, boards and saves in PostgreSQL\n"
            "  --threads N          I/O threads (default: the number of cores, at most 4)\n"
+           "  --no-api-limit       no /api/ request budget per remote address (load tests, a trusted front)\n"
            "  --help               this text\n";
 }
 

@@ -18,6 +18,7 @@ struct ServerOptions {
     std::string assetsDir;
     double botAfterSeconds = 5;
     bool bot = true;
+    bool apiLimit = true;  // the /api/ budgets per remote address
     std::optional<std::string> redisUrl;
     std::optional<std::string> storeUrl;
     unsigned threads = 1;

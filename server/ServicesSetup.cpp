@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "api/RateLimits.h"
 #include "api/ServicesApi.h"
 #include "content/ContentRoutes.h"
 #include "core/Log.h"
@@ -78,7 +79,7 @@ private:
 
 class Setup : public ServicesSetup {
 public:
-    Setup(const ServerOptions& options, LiveCounts counts)
+    Setup(const ServerOptions& options, LiveCounts counts, const core::Scheduler& clock)
         : store(store::openStore(options.storeUrl.value_or(""), options.dataDir)),
           services(*store, wallClock),
           api(services),
@@ -86,7 +87,9 @@ public:
           contentRoutes(files, "http://127.0.0.1"),
           figures(std::move(counts)),
           pages(services, figures, files, options.assetsDir, DRELVAN_VERSION),
-          versusSink(std::make_shared<VersusRecordSink>(services)) {}
+          versusSink(std::make_shared<VersusRecordSink>(services)) {
+        if (options.apiLimit) limits.emplace(clock);
+    }
 
     ~Setup() override { versusSink->finish(); }
 
@@ -102,6 +105,9 @@ public:
             return answer ? *answer : http::error(404, "not-found", "no such document");
         };
         auto apiHandler = [this](const net::HttpRequest& request) {
+            if (limits) {
+                if (std::optional<http::Response> refused = limits->refuse(request)) return *refused;
+            }
             std::optional<http::Response> answer = api.handle(request);
             return answer ? *answer : http::error(404, "not-found", "no such path");
         };
@@ -122,6 +128,7 @@ private:
     std::unique_ptr<store::Store> store;
     services::GameServices services;
     api::ServicesApi api;
+    std::optional<api::RateLimits> limits;
     content::ContentFiles files;
     content::ContentRoutes contentRoutes;
     CountedFigures figures;
@@ -132,10 +139,11 @@ private:
 }  // namespace
 
 std::unique_ptr<ServicesSetup> setUpServices(const ServerOptions& options, net::HttpRoutes& routes,
-                                             room::VersusResults& results, LiveCounts counts) {
+                                             room::VersusResults& results, LiveCounts counts,
+                                             const core::Scheduler& clock) {
     std::unique_ptr<Setup> setup;
     try {
-        setup = std::make_unique<Setup>(options, std::move(counts));
+        setup = std::make_unique<Setup>(options, std::move(counts), clock);
     } catch (const store::Unavailable& error) {
         throw std::runtime_error(std::string("the services' store cannot be opened: ") + error.what());
     } catch (const std::invalid_argument& error) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ServerOptions.h"
+#include "core/Scheduler.h"
 #include "net/HttpRoutes.h"
 #include "room/VersusResults.h"
 
@@ -28,10 +29,11 @@ public:
 
 /**
  * Opens the store (--store, or SQLite in --data-dir), registers every services route as blocking
- * work and the versus sink. Throws std::runtime_error with a message for the user when the store
- * cannot be opened.
+ * work and the versus sink; `clock` times the /api/ budgets. Throws std::runtime_error with a message for the
+ * user when the store cannot be opened.
  */
 std::unique_ptr<ServicesSetup> setUpServices(const ServerOptions& options, net::HttpRoutes& routes,
-                                             room::VersusResults& results, LiveCounts counts);
+                                             room::VersusResults& results, LiveCounts counts,
+                                             const core::Scheduler& clock);
 
 }  // namespace drelvan

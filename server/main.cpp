@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
             };
             counts.roomsPlaying = [&playService] { return static_cast<int>(playService.lobby().rooms()); };
         }
-        services = setUpServices(options, routes, versusResults, std::move(counts));
+        services = setUpServices(options, routes, versusResults, std::move(counts), scheduler);
     } catch (const std::exception& error) {
         std::cerr << "drelvan-server: " << error.what() << "\n";
         return 1;

@@ -20,7 +20,8 @@ FIRST_LINE = "drelvan-server listening on "
 
 class Server:
     def __init__(self, *options, log=None):
-        self.proc = subprocess.Popen([SERVER, "--listen", "127.0.0.1:0", "--no-bot", *options],
+        # The writers are one address making thousands of requests: the per-address budget is off.
+        self.proc = subprocess.Popen([SERVER, "--listen", "127.0.0.1:0", "--no-bot", "--no-api-limit", *options],
                                      stdout=subprocess.PIPE, stderr=log or subprocess.DEVNULL, text=True)
         chooser = selectors.DefaultSelector()
         chooser.register(self.proc.stdout, selectors.EVENT_READ)

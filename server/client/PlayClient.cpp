@@ -8,6 +8,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <cctype>
 #include <stdexcept>
 #include <variant>
 
@@ -167,13 +168,22 @@ void PlayClient::cut() {
     });
 }
 
+std::string_view HttpAnswer::header(std::string_view lowerName) const {
+    for (const auto& [name, value] : headers) {
+        if (name == lowerName) return value;
+    }
+    return {};
+}
+
 HttpAnswer httpRequest(const std::string& host, std::uint16_t port, const std::string& method,
-                       const std::string& target, const std::string& body, bool tls) {
+                       const std::string& target, const std::string& body, bool tls,
+                       const HttpHeaders& headers) {
     asio::io_context io;
     tcp::resolver resolver(io);
     const auto endpoints = resolver.resolve(host, std::to_string(port));
     http::request<http::string_body> request(http::string_to_verb(method), target, 11);
     request.set(http::field::host, host + ":" + std::to_string(port));
+    for (const auto& [name, value] : headers) request.set(name, value);
     request.body() = body;
     request.prepare_payload();
     http::response<http::string_body> response;
@@ -191,7 +201,13 @@ HttpAnswer httpRequest(const std::string& host, std::uint16_t port, const std::s
         http::write(stream, request);
         http::read(stream, buffer, response);
     }
-    return HttpAnswer{static_cast<int>(response.result_int()), response.body()};
+    HttpAnswer answer{static_cast<int>(response.result_int()), response.body(), {}};
+    for (const auto& field : response) {
+        std::string name(field.name_string());
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        answer.headers.emplace_back(std::move(name), std::string(field.value()));
+    }
+    return answer;
 }
 
 }  // namespace drelvan::client

@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace drelvan::client {
 
@@ -43,12 +46,19 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// One HTTP/1.1 request; answers status and body. Throws std::runtime_error on failure.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// One HTTP/1.1 request; answers status, headers (names lower-cased) and body. Throws
+// std::runtime_error on failure.
 struct HttpAnswer {
     int status = 0;
     std::string body;
+    HttpHeaders headers;
+    // The first header of that name (given lower-case), or "".
+    std::string_view header(std::string_view lowerName) const;
 };
 HttpAnswer httpRequest(const std::string& host, std::uint16_t port, const std::string& method,
-                       const std::string& target, const std::string& body = {}, bool tls = false);
+                       const std::string& target, const std::string& body = {}, bool tls = false,
+                       const HttpHeaders& headers = {});
 
 }  // namespace drelvan::client

@@ -176,7 +176,9 @@ std::string originOf(const http::Request& request, const std::string& fallback) 
             if (c < '0' || c > '9') return fallback;
         }
     }
-    return "http://" + host;
+    // The scheme is the server's own: a TLS port speaks only https.
+    std::size_t scheme = fallback.find("://");
+    return (scheme == std::string::npos ? std::string("http://") : fallback.substr(0, scheme + 3)) + host;
 }
 
 }  // namespace content

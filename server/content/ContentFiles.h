@@ -41,8 +41,8 @@ private:
     std::string root;
 };
 
-/** "http://HOST[:PORT]" from the request's Host header when it is a plain host name or address, else
- * `fallback`. */
+/** "SCHEME://HOST[:PORT]" from the request's Host header when it is a plain host name or address, with
+ * the scheme of `fallback` (the server's own address); else `fallback`. */
 std::string originOf(const http::Request& request, const std::string& fallback);
 
 }  // namespace content

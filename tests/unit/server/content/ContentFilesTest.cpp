@@ -94,6 +94,14 @@ TEST_F(ContentFilesTest, AHostHeaderThatIsNotAPlainAddressGivesTheServersOwn) {
     }
 }
 
+TEST_F(ContentFilesTest, OnATlsServerTheLinksAreHttps) {
+    content::ContentFiles served(root.string());
+    content::ContentRoutes routes(served, "http://fallback:1");
+    routes.setFallbackOrigin("https://127.0.0.1:8443");
+    EXPECT_EQ(routes.handle(get("/moregame/main.json"))->body,
+              R"({"CATEGORYS":{"words":"https://127.0.0.1:8123/moregame/words.json"}})");
+}
+
 TEST_F(ContentFilesTest, LinksOutBigFilesAndMissingOnesAreNotServed) {
     content::ContentFiles served(root.string());
     content::ContentRoutes routes(served, "http://fallback:1");
