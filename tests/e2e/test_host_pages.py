@@ -5,10 +5,12 @@ import urllib.request
 
 from services import Server
 from session import Session
+from shots import keep
 from test_more import GAMES, ICON_TAP, CatalogueServer
 
 GIFT, SHARE, MORE, OPTION = (240, 226), (185, 30), (240, 131), (446, 690)
 REVIEW, FACE, INFO = (240, 234), (240, 161), (240, 88)
+GAME_MENU, AWARDS, RANKING = (445, 30), (378, 417), (378, 333)  # the menu's items once it has slid in
 
 
 def tap(at):
@@ -41,9 +43,18 @@ class HostPages(unittest.TestCase):
         game.frames(30)
         urls.update(review=self.opens(game, tap(REVIEW)), social=self.opens(game, tap(FACE)),
                     info=self.opens(game, tap(INFO)))
+        keep(game.shot("option-popup.png"))
+        game.send("key back")
+        game.frames(30)
+        game.send(tap(GAME_MENU))
+        game.frames(40)
+        keep(game.shot("game-menu.png"))
+        # Not signed in, the awards button shows the leaderboards too.
+        urls.update(awards=self.opens(game, tap(AWARDS)), ranking=self.opens(game, tap(RANKING)))
         self.assertEqual(urls, {"share": self.web + "/game/share", "more games": self.web + "/games",
                                 "review": self.web + "/game/review", "social": self.web + "/game/social",
-                                "info": self.web + "/info"})
+                                "info": self.web + "/info", "awards": self.web + "/leaderboards",
+                                "ranking": self.web + "/leaderboards"})
         for what, url in urls.items():
             with urllib.request.urlopen(url, timeout=10) as answer:
                 self.assertEqual(answer.status, 200, what)
