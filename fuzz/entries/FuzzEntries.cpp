@@ -38,6 +38,11 @@ const std::vector<Target>& targets() {
         {"catalogue_document", catalogueDocument},
         {"headless_script", headlessScript},
         {"image_header", imageHeader},
+#ifdef DRELVAN_FUZZ_SERVER
+        {"play_socket", playSocket},
+        {"http_request", httpRequest},
+        {"store_rows", storeRows},
+#endif
     };
     return all;
 }
@@ -64,6 +69,8 @@ void prepare() {
     eng::setLogEnabled(false);
     eng::HostCalls::install(&g_host);
 }
+
+const std::string& writableDir() { return g_writable; }
 
 void settle() {
     g_host.clear();

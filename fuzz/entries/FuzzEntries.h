@@ -28,6 +28,9 @@ void prepare();
 // the autorelease pool holds, as the end of a frame would, so nothing piles up across inputs.
 void settle();
 
+// The private writable directory prepare() made, ending in '/'.
+const std::string& writableDir();
+
 // A broken invariant: reported on stderr and aborted, so the fuzzer keeps the input and the replay
 // fails on it.
 [[noreturn]] void fail(const char* target, const std::string& what);
@@ -45,5 +48,10 @@ int policyDocument(const std::uint8_t* data, std::size_t size);
 int catalogueDocument(const std::uint8_t* data, std::size_t size);
 int headlessScript(const std::uint8_t* data, std::size_t size);
 int imageHeader(const std::uint8_t* data, std::size_t size);
+
+// The server's, when it is built.
+int playSocket(const std::uint8_t* data, std::size_t size);
+int httpRequest(const std::uint8_t* data, std::size_t size);
+int storeRows(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz

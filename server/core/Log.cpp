@@ -2,13 +2,23 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <string>
 
 namespace drelvan::core {
 
+namespace {
+std::atomic<bool> g_enabled{true};
+}  // namespace
+
+void setLogEnabled(bool enabled) { g_enabled.store(enabled, std::memory_order_relaxed); }
+
 void logLine(std::string_view text) {
+    if (!g_enabled.load(std::memory_order_relaxed)) {
+        return;
+    }
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =

@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "core/Log.h"
+#include "net/BeastRequest.h"
 #include "net/NetLimits.h"
 #include "proto/CloseCodes.h"
 #include "proto/Limits.h"
@@ -40,27 +41,6 @@ std::string endpointText(const tcp::endpoint& endpoint) {
     const auto address = endpoint.address();
     const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
     return host + ":" + std::to_string(endpoint.port());
-}
-
-HttpRequest toRequest(const http::request<http::string_body>& message, const std::string& remote) {
-    HttpRequest request;
-    request.method = std::string(message.method_string());
-    request.target = std::string(message.target());
-    const std::size_t question = request.target.find('?');
-    request.path = request.target.substr(0, question);
-    if (question != std::string::npos) {
-        request.query = request.target.substr(question + 1);
-    }
-    for (const auto& field : message) {
-        std::string name(field.name_string());
-        for (char& c : name) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        request.headers.emplace_back(std::move(name), std::string(field.value()));
-    }
-    request.body = message.body();
-    request.remote = remote;
-    return request;
 }
 
 // A play session as the registry sees it, so shutdown can reach every one.
@@ -374,8 +354,7 @@ public:
 private:
     void read() {
         parser_.emplace();
-        parser_->header_limit(kMaxHttpHeaderBytes);
-        parser_->body_limit(kMaxHttpBodyBytes);
+        limitRequest(*parser_);
         beast::get_lowest_layer(stream_).expires_after(kHttpRequestTimeout);
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&HttpSession::onRead, this->shared_from_this()));
