@@ -58,13 +58,15 @@ public:
 
     void onVersusResult(const room::VersusResult& result) override {
         if (result.draw()) return;
-        std::optional<std::string> winner = result.winner.servicesToken;
-        std::optional<std::string> loser = result.loser.servicesToken;
-        if (!winner && !loser) return;
+        const room::VersusSide winner = result.winner;
+        const room::VersusSide loser = result.loser;
+        if (!winner.servicesToken && !winner.servicesTokenHash && !loser.servicesToken &&
+            !loser.servicesTokenHash)
+            return;
         boost::asio::post(worker, [this, winner, loser] {
             try {
-                std::optional<store::PlayerId> won = winner ? services.playerForToken(*winner) : std::nullopt;
-                std::optional<store::PlayerId> lost = loser ? services.playerForToken(*loser) : std::nullopt;
+                std::optional<store::PlayerId> won = playerOf(winner);
+                std::optional<store::PlayerId> lost = playerOf(loser);
                 services.roundEnded(won, lost);
             } catch (const store::Unavailable& error) {
                 core::logLine(std::string("versus record not counted: ") + error.what());
@@ -73,6 +75,12 @@ public:
     }
 
 private:
+    std::optional<store::PlayerId> playerOf(const room::VersusSide& side) {
+        if (side.servicesToken) return services.playerForToken(*side.servicesToken);
+        if (side.servicesTokenHash) return services.playerForTokenHash(*side.servicesTokenHash);
+        return std::nullopt;
+    }
+
     services::GameServices& services;
     boost::asio::thread_pool worker{1};
 };

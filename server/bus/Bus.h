@@ -5,6 +5,7 @@
 // or later on an I/O thread (over the network); callers hold no lock of theirs across a call.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Scheduler.h"
 
@@ -19,8 +22,12 @@ namespace drelvan::bus {
 
 // A player waiting for a match or holding an invitation.
 struct Ticket {
-    std::string player;  // the seat's public id, never its secret
-    std::string node;    // the process holding the player's connection
+    Ticket() = default;
+    Ticket(std::string who, std::string where, std::string seatProfile = {})
+        : player(std::move(who)), node(std::move(where)), profile(std::move(seatProfile)) {}
+    std::string player;   // the seat's public id, never its secret
+    std::string node;     // the process holding the player's connection
+    std::string profile;  // what a room of another process needs to seat the player (opaque here)
 };
 
 template <class T>
@@ -83,17 +90,70 @@ public:
     virtual void figures(Answer<Figures> done) = 0;
 };
 
-// Per room and seat, the frames the room sent to that seat, numbered by the room from 1.
+// A room's streams, each numbered from 1 by its one writer: lanes 0 and 1 are what the room sent
+// each seat; inputLane(seat) what that seat's player sent the room (numbered by the player); the
+// journal every event the room applied, in the order applied.
+inline constexpr int kSeatLanes = 2;
+inline constexpr int kJournalLane = 4;
+inline constexpr int kLanes = 5;
+inline constexpr int inputLane(int seat) { return 2 + seat; }
+
 class RoomStreams {
 public:
     virtual ~RoomStreams() = default;
     using Sink = std::function<void(std::uint32_t seq, const std::string& frame)>;
-    // The room is the only writer of its streams and numbers frames 1, 2, 3... per seat.
-    virtual void append(const std::string& room, int seat, std::uint32_t seq, std::string frame) = 0;
+    using Entries = std::vector<std::pair<std::uint32_t, std::string>>;
+    // A number already in the stream, or one past the next, is not taken.
+    virtual void append(const std::string& room, int lane, std::uint32_t seq, std::string frame) = 0;
     // Hands the sink every frame after `after`, in order, then each new frame as it is appended,
     // until cancelled. A sink only queues the frame (it must not call back into the bus).
-    virtual Subscription subscribe(const std::string& room, int seat, std::uint32_t after, Sink sink) = 0;
+    virtual Subscription subscribe(const std::string& room, int lane, std::uint32_t after, Sink sink) = 0;
+    // Every frame after `after`, in order; nothing when the stream cannot be read.
+    virtual void read(const std::string& room, int lane, std::uint32_t after,
+                      Answer<std::optional<Entries>> done) = 0;
     virtual void drop(const std::string& room) = 0;
+};
+
+// Where the rooms of a pool of processes are: which process runs each one (its owner), the seats
+// by the hash of their secret, and short messages between processes. Only a shared bus has one.
+class RoomDirectory {
+public:
+    virtual ~RoomDirectory() = default;
+    struct RoomRecord {
+        std::string seed;  // the room's random choices follow from it
+        std::array<std::string, 2> profiles;
+    };
+    struct SeatRecord {
+        std::string room;
+        int seat = 0;
+        std::string player;
+        std::string profile;
+    };
+    struct FoundSeat {
+        SeatRecord record;
+        std::uint32_t sent = 0;  // frames in the seat's output stream
+        std::uint32_t got = 0;   // frames in its input stream
+    };
+    // The room runs here from now on.
+    virtual void open(const std::string& room, const RoomRecord& record) = 0;
+    // The seat is served by this process; secretHash finds it again from any process.
+    virtual void seat(const std::string& secretHash, const SeatRecord& record) = 0;
+    virtual void findSeat(const std::string& secretHash, Answer<std::optional<FoundSeat>> done) = 0;
+    struct Claim {
+        enum class Owner { Here, Elsewhere, Gone } owner = Owner::Gone;
+        // Set when this call made this process the owner (the one before is gone): rebuild it.
+        std::optional<RoomRecord> takenOver;
+    };
+    // Takes the room over when its owner is gone; answers who runs it now.
+    virtual void claim(const std::string& room, Answer<Claim> done) = 0;
+    // A message to the process running the room, or to the one serving a seat of it.
+    virtual void mailOwner(const std::string& room, std::string text) = 0;
+    virtual void mailSeat(const std::string& room, int seat, std::string text) = 0;
+    virtual void mail(const std::string& node, std::string text) = 0;
+    // Set before the first message can arrive; runs on an I/O thread.
+    virtual void onMail(std::function<void(const std::string& text)> handler) = 0;
+    // The room ended here: its records go.
+    virtual void close(const std::string& room) = 0;
 };
 
 class Bus {
@@ -105,6 +165,8 @@ public:
     virtual RoomStreams& streams() = 0;
     // This process's name in tickets.
     virtual const std::string& node() const = 0;
+    // Null when every room lives in this process.
+    virtual RoomDirectory* directory() { return nullptr; }
 };
 
 }  // namespace drelvan::bus

@@ -149,6 +149,20 @@ Subscription LocalRoomStreams::subscribe(const std::string& room, int seat, std:
     });
 }
 
+void LocalRoomStreams::read(const std::string& room, int lane, std::uint32_t after,
+                            Answer<std::optional<Entries>> done) {
+    Entries entries;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = streams_.find(Key{room, lane}); it != streams_.end()) {
+            for (std::size_t k = after; k < it->second.frames.size(); ++k) {
+                entries.emplace_back(static_cast<std::uint32_t>(k + 1), it->second.frames[k]);
+            }
+        }
+    }
+    done(std::move(entries));
+}
+
 void LocalRoomStreams::drop(const std::string& room) {
     std::lock_guard lock(mutex_);
     std::erase_if(streams_, [&](const auto& entry) { return entry.first.first == room; });

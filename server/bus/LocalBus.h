@@ -63,6 +63,8 @@ class LocalRoomStreams final : public RoomStreams {
 public:
     void append(const std::string& room, int seat, std::uint32_t seq, std::string frame) override;
     Subscription subscribe(const std::string& room, int seat, std::uint32_t after, Sink sink) override;
+    void read(const std::string& room, int lane, std::uint32_t after,
+              Answer<std::optional<Entries>> done) override;
     void drop(const std::string& room) override;
 
 private:

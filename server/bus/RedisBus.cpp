@@ -20,9 +20,10 @@ RedisBus::RedisBus(boost::asio::io_context& io, const RedisAddress& address)
       commands_(RedisClient::create(io, address, "commands")),
       subscriber_(RedisClient::create(io, address, "subscriber")),
       queue_(commands_, node_),
-      invites_(commands_, node_),
+      invites_(commands_),
       presence_(commands_),
       streams_(commands_, subscriber_),
+      rooms_(commands_, node_),
       io_(io),
       strand_(boost::asio::make_strand(io)),
       ticker_(strand_) {}
@@ -40,10 +41,10 @@ bool RedisBus::start(core::Duration wait) {
     subscriber_->start(
         [this](bool up) {
             if (up) {
-                streams_.subscriberUp();
+                subscriberUp();
             }
         },
-        [this](const RedisReply& reply) { streams_.onPush(reply); });
+        [this](const RedisReply& reply) { onPush(reply); });
     boost::asio::post(strand_, [this] { tick(); });
     const auto deadline = core::Clock::now() + wait;
     while (!(commands_->up() && subscriber_->up()) && core::Clock::now() < deadline) {
@@ -58,8 +59,8 @@ void RedisBus::stop() {
     }
     stopped_ = true;
     boost::asio::post(strand_, [this] { ticker_.cancel(); });
-    // This process's queue goes with it; the connections close once Redis heard it.
-    commands_->command({"DEL", keys::queue(node_), keys::queueTickets(node_)},
+    // Its waiting players and its rooms are given up at once; the connections close once Redis heard it.
+    commands_->command({"DEL", keys::node(node_)},
                        [commands = commands_, subscriber = subscriber_](RedisReply) {
                            commands->stop();
                            subscriber->stop();
@@ -67,6 +68,20 @@ void RedisBus::stop() {
 }
 
 void RedisBus::beat() { queue_.renew(); }
+
+void RedisBus::subscriberUp() {
+    subscriber_->command({"SUBSCRIBE", keys::node(node_)}, nullptr);
+    streams_.subscriberUp();
+}
+
+void RedisBus::onPush(const RedisReply& reply) {
+    if (reply.type == RedisReply::Type::Array && reply.elements.size() == 3 &&
+        reply.elements[0].text == "message" && reply.elements[1].text == keys::node(node_)) {
+        rooms_.delivered(reply.elements[2].text);
+        return;
+    }
+    streams_.onPush(reply);
+}
 
 void RedisBus::tick() {
     ticker_.expires_after(kRepairTick);

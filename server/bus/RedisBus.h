@@ -1,6 +1,7 @@
 // RedisBus.h: the bus in Redis, shared by every server process given the same --redis address.
-// Two connections: one for commands, one subscribed to the room streams' channels. The process's
-// node name is random; its quick-match queue expires soon after the process is gone.
+// Two connections: one for commands, one subscribed to the room streams' channels and to this
+// process's own channel. The process's node name is random; its live key expires soon after the
+// process is gone.
 #pragma once
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "bus/RedisMatching.h"
 #include "bus/RedisPresence.h"
 #include "bus/RedisRoomStreams.h"
+#include "bus/RedisRooms.h"
 #include "bus/RedisUrl.h"
 
 namespace drelvan::bus {
@@ -36,8 +38,11 @@ public:
     Presence& presence() override { return presence_; }
     RoomStreams& streams() override { return streams_; }
     const std::string& node() const override { return node_; }
+    RoomDirectory* directory() override { return &rooms_; }
 
 private:
+    void subscriberUp();
+    void onPush(const RedisReply& reply);
     void tick();
     void beat();
 
@@ -48,6 +53,7 @@ private:
     RedisInviteBoard invites_;
     RedisPresence presence_;
     RedisRoomStreams streams_;
+    RedisRooms rooms_;
     boost::asio::io_context& io_;
     boost::asio::strand<boost::asio::io_context::executor_type> strand_;
     boost::asio::steady_timer ticker_;

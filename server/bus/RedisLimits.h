@@ -16,10 +16,14 @@ inline constexpr std::size_t kRedisReadChunk = 64 * 1024;
 inline constexpr auto kRedisRetryFirst = 100ms;
 inline constexpr auto kRedisRetryCap = 2000ms;
 
-// A process renews its quick-match queue this often; the queue expires kNodeLifetime after the
-// process stopped renewing it.
-inline constexpr auto kNodeBeat = 2s;
-inline constexpr auto kNodeLifetime = 10s;
+// A process renews its live key this often; it expires kNodeLifetime after the process stopped
+// renewing it, and then its rooms are taken over and its waiting players dropped from the queue.
+inline constexpr auto kNodeBeat = 1s;
+inline constexpr auto kNodeLifetime = 5s;
+// The shared queue expires this long after the last process renewed it.
+inline constexpr auto kQueueLifetime = 10s;
+// A room's record, owner and seats live this long unless the room closes first.
+inline constexpr auto kRoomLifetime = 2h;
 // Presence entries are renewed every kPresenceRenew and vanish kPresenceLifetime after the last.
 inline constexpr auto kPresenceRenew = 10s;
 inline constexpr auto kPresenceLifetime = 30s;

@@ -20,21 +20,30 @@ std::string milliseconds(core::Duration duration) {
 
 bool isText(const RedisReply& reply) { return reply.type == RedisReply::Type::String; }
 
+std::optional<Ticket> ticketFrom(const std::string& player, const std::string& text) {
+    const std::size_t bar = text.find('|');
+    if (bar == std::string::npos || bar == 0) {
+        return std::nullopt;
+    }
+    return Ticket{player, text.substr(0, bar), text.substr(bar + 1)};
+}
+
 }  // namespace
 
 RedisMatchQueue::RedisMatchQueue(std::shared_ptr<RedisClient> redis, const std::string& node)
-    : redis_(std::move(redis)), queue_(keys::queue(node)), tickets_(keys::queueTickets(node)) {}
+    : redis_(std::move(redis)), node_(node), queue_(keys::kQueue), tickets_(keys::kQueueTickets) {}
 
 void RedisMatchQueue::renew() {
     const std::string lifetime = milliseconds(kNodeLifetime);
-    redis_->command({"PEXPIRE", queue_, lifetime}, nullptr);
-    redis_->command({"PEXPIRE", tickets_, lifetime}, nullptr);
+    redis_->command({"SET", keys::node(node_), "1", "PX", lifetime}, nullptr);
+    redis_->command({"PEXPIRE", queue_, milliseconds(kQueueLifetime)}, nullptr);
+    redis_->command({"PEXPIRE", tickets_, milliseconds(kQueueLifetime)}, nullptr);
 }
 
 void RedisMatchQueue::join(const Ticket& ticket, Answer<std::optional<Ticket>> done) {
     redis_->command(
-        {"EVAL", scripts::kQueueJoin, "2", queue_, tickets_, ticket.player, ticket.node,
-         milliseconds(kNodeLifetime)},
+        {"EVAL", scripts::kQueueJoin, "2", queue_, tickets_, ticket.player,
+         ticket.node + "|" + ticket.profile, milliseconds(kQueueLifetime), keys::kNodePrefix},
         [done = std::move(done)](RedisReply reply) {
             if (reply.error()) {
                 logFailure("quick-match join", reply);
@@ -43,7 +52,7 @@ void RedisMatchQueue::join(const Ticket& ticket, Answer<std::optional<Ticket>> d
             }
             const auto& parts = reply.elements;
             if (parts.size() == 3 && parts[0].integer == 1 && isText(parts[1]) && isText(parts[2])) {
-                done(Ticket{parts[1].text, parts[2].text});
+                done(ticketFrom(parts[1].text, parts[2].text));
                 return;
             }
             done(std::nullopt);
@@ -63,7 +72,7 @@ void RedisMatchQueue::leave(const std::string& player, Answer<bool> done) {
 void RedisInviteBoard::create(const std::string& code, const Ticket& owner, core::Duration lifetime,
                               Answer<bool> done) {
     redis_->command({"EVAL", scripts::kInviteCreate, "1", keys::invite(code), owner.player, owner.node,
-                     milliseconds(lifetime)},
+                     owner.profile, milliseconds(lifetime)},
                     [done = std::move(done)](RedisReply reply) {
                         if (reply.error()) {
                             logFailure("invitation create", reply);
@@ -73,23 +82,20 @@ void RedisInviteBoard::create(const std::string& code, const Ticket& owner, core
 }
 
 void RedisInviteBoard::take(const std::string& code, const std::string& taker, Answer<Taken> done) {
-    redis_->command(
-        {"EVAL", scripts::kInviteTake, "1", keys::invite(code), taker, node_},
-        [done = std::move(done)](RedisReply reply) {
-            if (reply.error()) {
-                logFailure("invitation take", reply);
-            }
-            Taken taken;
-            const auto& parts = reply.elements;
-            if (parts.size() == 1 && parts[0].integer == 0) {
-                taken.own = true;
-            } else if (parts.size() == 1 && parts[0].integer == 2) {
-                core::logLine("redis: an invitation of another process's player was asked for here");
-            } else if (parts.size() == 3 && isText(parts[1]) && isText(parts[2])) {
-                taken.owner = Ticket{parts[1].text, parts[2].text};
-            }
-            done(std::move(taken));
-        });
+    redis_->command({"EVAL", scripts::kInviteTake, "1", keys::invite(code), taker}, [done = std::move(done)](
+                                                                                        RedisReply reply) {
+        if (reply.error()) {
+            logFailure("invitation take", reply);
+        }
+        Taken taken;
+        const auto& parts = reply.elements;
+        if (parts.size() == 1 && parts[0].integer == 0) {
+            taken.own = true;
+        } else if (parts.size() == 4 && isText(parts[1]) && isText(parts[2]) && isText(parts[3])) {
+            taken.owner = Ticket{parts[1].text, parts[2].text, parts[3].text};
+        }
+        done(std::move(taken));
+    });
 }
 
 void RedisInviteBoard::withdraw(const std::string& code, const std::string& owner, Answer<bool> done) {

@@ -1,8 +1,7 @@
 // RedisMatching.h: the quick-match queue and the invitations in Redis, each step one Lua script so
-// every player is paired once, first come first served. A room lives in the process of its two
-// players, so players are paired with players of the same process: each process has its queue,
-// and an invitation is taken only by a player of its owner's process. The invitation codes are
-// one set over every process.
+// every player is paired once, first come first served. One queue and one set of codes over every
+// process; a ticket names the process holding its player, and one whose process is gone is never
+// paired.
 #pragma once
 
 #include <memory>
@@ -20,21 +19,20 @@ public:
     void join(const Ticket& ticket, Answer<std::optional<Ticket>> done) override;
     void leave(const std::string& player, Answer<bool> done) override;
 
-    // Keeps this process's queue from expiring; it vanishes kNodeLifetime after the process.
+    // Keeps this process's live key, and the queue, from expiring.
     void renew();
 
 private:
     std::shared_ptr<RedisClient> redis_;
+    std::string node_;
     std::string queue_;
     std::string tickets_;
 };
 
 class RedisInviteBoard final : public InviteBoard {
 public:
-    RedisInviteBoard(std::shared_ptr<RedisClient> redis, std::string node)
-        : redis_(std::move(redis)), node_(std::move(node)) {}
-    // While Redis is away: create answers false, take nothing, withdraw false. The invitation of a
-    // player of another process is not taken (nothing, with a log line).
+    explicit RedisInviteBoard(std::shared_ptr<RedisClient> redis) : redis_(std::move(redis)) {}
+    // While Redis is away: create answers false, take nothing, withdraw false.
     void create(const std::string& code, const Ticket& owner, core::Duration lifetime,
                 Answer<bool> done) override;
     void take(const std::string& code, const std::string& taker, Answer<Taken> done) override;
@@ -42,7 +40,6 @@ public:
 
 private:
     std::shared_ptr<RedisClient> redis_;
-    std::string node_;
 };
 
 }  // namespace drelvan::bus

@@ -15,8 +15,6 @@ namespace drelvan::bus {
 
 namespace {
 
-constexpr int kSeats = 2;
-
 const std::string kStreamLifetimeMs =
     std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(kRoomStreamLifetime).count());
 
@@ -66,7 +64,39 @@ struct RedisRoomStreams::State : std::enable_shared_from_this<State> {
     void readAnswer(const std::shared_ptr<Reader>& reader, const RedisReply& reply);
     static void offer(Reader& reader, std::uint32_t seq, const std::string& frame);
     void cancel(const std::string& key, std::uint64_t id);
+    void readAll(std::string key, std::uint32_t after, Entries entries, Answer<std::optional<Entries>> done);
 };
+
+void RedisRoomStreams::State::readAll(std::string key, std::uint32_t after, Entries entries,
+                                      Answer<std::optional<Entries>> done) {
+    commands->command(
+        {"XRANGE", key, "0-" + std::to_string(after + 1), "+", "COUNT", std::to_string(kStreamPage)},
+        [self = shared_from_this(), key, entries = std::move(entries),
+         done = std::move(done)](RedisReply reply) mutable {
+            if (reply.type != RedisReply::Type::Array) {
+                done(std::nullopt);
+                return;
+            }
+            std::uint32_t last = entries.empty() ? 0 : entries.back().first;
+            for (const RedisReply& entry : reply.elements) {
+                if (entry.elements.size() != 2 || entry.elements[1].elements.size() != 2) {
+                    continue;
+                }
+                const std::string& id = entry.elements[0].text;
+                const auto seq =
+                    id.rfind("0-", 0) == 0 ? number(std::string_view(id).substr(2)) : std::nullopt;
+                if (seq && *seq > last) {
+                    last = *seq;
+                    entries.emplace_back(*seq, entry.elements[1].elements[1].text);
+                }
+            }
+            if (reply.elements.size() == kStreamPage) {
+                self->readAll(std::move(key), last, std::move(entries), std::move(done));
+                return;
+            }
+            done(std::move(entries));
+        });
+}
 
 void RedisRoomStreams::State::send(const std::string& key) {
     auto& outbox = outboxes[key];
@@ -228,11 +258,16 @@ Subscription RedisRoomStreams::subscribe(const std::string& room, int seat, std:
     });
 }
 
+void RedisRoomStreams::read(const std::string& room, int lane, std::uint32_t after,
+                            Answer<std::optional<Entries>> done) {
+    state_->readAll(keys::stream(room, lane), after, {}, std::move(done));
+}
+
 void RedisRoomStreams::drop(const std::string& room) {
     std::vector<std::string> args{"DEL"};
     std::lock_guard lock(state_->mutex);
-    for (int seat = 0; seat < kSeats; ++seat) {
-        std::string key = keys::stream(room, seat);
+    for (int lane = 0; lane < kLanes; ++lane) {
+        std::string key = keys::stream(room, lane);
         if (const auto it = state_->outboxes.find(key); it != state_->outboxes.end()) {
             state_->unsent -= it->second.size();
             state_->outboxes.erase(it);

@@ -4,16 +4,21 @@
 
 namespace drelvan::bus::scripts {
 
-// KEYS: this process's queue list and its tickets (player -> node). ARGV: player, node, the
-// queue's lifetime in ms. {0}: already waiting; {1, player, node}: paired with the one waiting
-// longest; {2}: queued.
+// KEYS: the queue list and its tickets (player -> "NODE|PROFILE"). ARGV: player, its ticket, the
+// queue's lifetime in ms, the prefix of the processes' live keys. {0}: already waiting; {1,
+// player, ticket}: paired with the one waiting longest whose process is alive (the others are
+// gone with their process and dropped); {2}: queued.
 inline constexpr const char* kQueueJoin = R"lua(
 if redis.call('HEXISTS', KEYS[2], ARGV[1]) == 1 then return {0} end
-local partner = redis.call('LPOP', KEYS[1])
-if partner then
-  local node = redis.call('HGET', KEYS[2], partner)
+while true do
+  local partner = redis.call('LPOP', KEYS[1])
+  if not partner then break end
+  local ticket = redis.call('HGET', KEYS[2], partner)
   redis.call('HDEL', KEYS[2], partner)
-  return {1, partner, node}
+  if ticket then
+    local node = string.match(ticket, '^[^|]*')
+    if redis.call('EXISTS', ARGV[4] .. node) == 1 then return {1, partner, ticket} end
+  end
 end
 redis.call('RPUSH', KEYS[1], ARGV[1])
 redis.call('HSET', KEYS[2], ARGV[1], ARGV[2])
@@ -31,24 +36,22 @@ end
 return 0
 )lua";
 
-// KEYS: the invitation. ARGV: player, node, lifetime in ms. 1 when created.
+// KEYS: the invitation. ARGV: player, node, profile, lifetime in ms. 1 when created.
 inline constexpr const char* kInviteCreate = R"lua(
 if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
-redis.call('HSET', KEYS[1], 'player', ARGV[1], 'node', ARGV[2])
-redis.call('PEXPIRE', KEYS[1], ARGV[3])
+redis.call('HSET', KEYS[1], 'player', ARGV[1], 'node', ARGV[2], 'profile', ARGV[3])
+redis.call('PEXPIRE', KEYS[1], ARGV[4])
 return 1
 )lua";
 
-// KEYS: the invitation. ARGV: taker, taker's node. {} when there is none; {0} when it is the
-// taker's own (it stays); {2} when its owner is a player of another process (it stays); {1,
-// player, node} of its owner, removed.
+// KEYS: the invitation. ARGV: taker. {} when there is none; {0} when it is the taker's own (it
+// stays); {1, player, node, profile} of its owner, removed.
 inline constexpr const char* kInviteTake = R"lua(
-local owner = redis.call('HMGET', KEYS[1], 'player', 'node')
+local owner = redis.call('HMGET', KEYS[1], 'player', 'node', 'profile')
 if not owner[1] then return {} end
 if owner[1] == ARGV[1] then return {0} end
-if owner[2] ~= ARGV[2] then return {2} end
 redis.call('DEL', KEYS[1])
-return {1, owner[1], owner[2]}
+return {1, owner[1], owner[2], owner[3] or ''}
 )lua";
 
 // KEYS: the invitation. ARGV: owner. 1 when removed.
@@ -88,6 +91,72 @@ if seq ~= length + 1 then return -1 end
 redis.call('XADD', KEYS[1], '0-' .. ARGV[1], 'f', ARGV[2])
 redis.call('PEXPIRE', KEYS[1], ARGV[3])
 redis.call('PUBLISH', KEYS[1], ARGV[1] .. ':' .. ARGV[2])
+return 1
+)lua";
+
+// KEYS: the room's record, its owner. ARGV: seed, profile 0, profile 1, this node, lifetime in ms.
+inline constexpr const char* kRoomOpen = R"lua(
+redis.call('HSET', KEYS[1], 'seed', ARGV[1], 'p0', ARGV[2], 'p1', ARGV[3])
+redis.call('PEXPIRE', KEYS[1], ARGV[5])
+redis.call('SET', KEYS[2], ARGV[4], 'PX', ARGV[5])
+return 1
+)lua";
+
+// KEYS: the seat's record, its room's record. ARGV: room, seat, player, profile, this node, the
+// secret's hash, lifetime in ms. The room's record names the process serving each seat.
+inline constexpr const char* kSeatPut = R"lua(
+redis.call('HSET', KEYS[1], 'room', ARGV[1], 'seat', ARGV[2], 'player', ARGV[3], 'profile', ARGV[4])
+redis.call('PEXPIRE', KEYS[1], ARGV[7])
+redis.call('HSET', KEYS[2], 'node' .. ARGV[2], ARGV[5], 'hash' .. ARGV[2], ARGV[6])
+redis.call('PEXPIRE', KEYS[2], ARGV[7])
+return 1
+)lua";
+
+// KEYS: the seat's record. ARGV: the rooms' key prefix. {} when there is none; else {room, seat,
+// player, profile, frames in the seat's output stream, frames in its input stream}.
+inline constexpr const char* kSeatFind = R"lua(
+local s = redis.call('HMGET', KEYS[1], 'room', 'seat', 'player', 'profile')
+if not s[1] then return {} end
+local base = ARGV[1] .. s[1]
+return {s[1], s[2], s[3], s[4], redis.call('XLEN', base .. ':' .. s[2]), redis.call('XLEN', base .. ':in' .. s[2])}
+)lua";
+
+// KEYS: the room's owner, its record. ARGV: this node, the live keys' prefix, lifetime in ms.
+// {0}: no such room (it ended); {1}: run here; {2}: run by a live process; {3, seed, profile 0,
+// profile 1}: its process is gone and this one took it over.
+inline constexpr const char* kRoomClaim = R"lua(
+local owner = redis.call('GET', KEYS[1])
+if not owner then return {0} end
+if owner == ARGV[1] then return {1} end
+if redis.call('EXISTS', ARGV[2] .. owner) == 1 then return {2} end
+local r = redis.call('HMGET', KEYS[2], 'seed', 'p0', 'p1')
+if not r[1] then return {0} end
+redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[3])
+return {3, r[1], r[2] or '', r[3] or ''}
+)lua";
+
+// KEYS: the room's owner. ARGV: the live keys' prefix, the message. Published to the owner.
+inline constexpr const char* kMailOwner = R"lua(
+local owner = redis.call('GET', KEYS[1])
+if not owner then return 0 end
+return redis.call('PUBLISH', ARGV[1] .. owner, ARGV[2])
+)lua";
+
+// KEYS: the room's record. ARGV: seat, the live keys' prefix, the message. Published to the
+// process serving the seat.
+inline constexpr const char* kMailSeat = R"lua(
+local node = redis.call('HGET', KEYS[1], 'node' .. ARGV[1])
+if not node then return 0 end
+return redis.call('PUBLISH', ARGV[2] .. node, ARGV[3])
+)lua";
+
+// KEYS: the room's record, its owner. ARGV: the seats' key prefix. The room and its seats' records go.
+inline constexpr const char* kRoomClose = R"lua(
+local h = redis.call('HMGET', KEYS[1], 'hash0', 'hash1')
+for i = 1, 2 do
+  if h[i] then redis.call('DEL', ARGV[1] .. h[i]) end
+end
+redis.call('DEL', KEYS[1], KEYS[2])
 return 1
 )lua";
 

@@ -1,5 +1,6 @@
 #include "core/Secrets.h"
 
+#include <openssl/sha.h>
 #include <sys/random.h>
 
 #include <array>
@@ -56,6 +57,18 @@ std::string randomFrom(std::string_view alphabet, std::size_t length) {
         out += alphabet[randomBelow(static_cast<std::uint32_t>(alphabet.size()))];
     }
     return out;
+}
+
+std::string sha256Hex(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    std::string hex;
+    for (const unsigned char byte : digest) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0xf];
+    }
+    return hex;
 }
 
 bool secretsEqual(std::string_view a, std::string_view b) {

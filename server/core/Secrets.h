@@ -17,6 +17,9 @@ std::string randomFrom(std::string_view alphabet, std::size_t length);
 // A uniform draw in [0, bound); bound must be at least 1.
 std::uint32_t randomBelow(std::uint32_t bound);
 
+// SHA-256 of the text, as lower-case hex: what may be stored or shared in place of a secret.
+std::string sha256Hex(std::string_view text);
+
 // Compares two secrets in time independent of where they differ.
 bool secretsEqual(std::string_view a, std::string_view b);
 

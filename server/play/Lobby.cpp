@@ -1,5 +1,8 @@
 #include "play/Lobby.h"
 
+#include <cstdlib>
+#include <random>
+
 #include "core/Log.h"
 #include "core/Secrets.h"
 #include "play/PlayLimits.h"
@@ -12,6 +15,47 @@ namespace drelvan::play {
 namespace {
 
 unsigned randomDraw(unsigned bound) { return core::randomBelow(bound); }
+
+// The same draws, in the same order, on every process that rebuilds the room from its seed.
+room::RandomDraw seededDraw(const std::string& seed) {
+    auto engine = std::make_shared<std::mt19937_64>(std::strtoull(seed.c_str(), nullptr, 16));
+    return [engine](unsigned bound) { return static_cast<unsigned>((*engine)() % bound); };
+}
+
+constexpr std::size_t kSeedBytes = 8;
+
+// Messages between processes: "KIND|ROOM|SEAT|REST".
+struct Mail {
+    std::string kind;
+    std::string room;
+    int seat = 0;
+    std::string rest;
+};
+
+std::string mailText(const std::string& kind, const std::string& room, int seat,
+                     const std::string& rest = {}) {
+    return kind + "|" + room + "|" + std::to_string(seat) + "|" + rest;
+}
+
+std::optional<Mail> parseMail(const std::string& text) {
+    const std::size_t first = text.find('|');
+    const std::size_t second = first == std::string::npos ? first : text.find('|', first + 1);
+    if (second == std::string::npos || second + 2 >= text.size() || text[second + 2] != '|' ||
+        (text[second + 1] != '0' && text[second + 1] != '1')) {
+        return std::nullopt;
+    }
+    return Mail{text.substr(0, first), text.substr(first + 1, second - first - 1), text[second + 1] - '0',
+                text.substr(second + 3)};
+}
+
+// A server frame is its 4-byte number, then the body.
+constexpr std::size_t kFrameNumberBytes = 4;
+
+bool endsTheRoom(const std::string& frame) {
+    static const std::string leave = proto::byteMessageBody('j');
+    return frame.size() == kFrameNumberBytes + leave.size() &&
+           frame.compare(kFrameNumberBytes, leave.size(), leave) == 0;
+}
 
 bool wellFormedCode(const std::string& code) {
     if (code.size() != proto::kInviteCodeLength) {
@@ -35,9 +79,24 @@ Lobby::Lobby(core::Scheduler& scheduler, bus::Bus& bus, const room::WordBank& wo
       results_(results),
       config_(config),
       matchmaker_(bus, scheduler, match::MatchConfig{config.bot, config.botAfter, config.inviteLifetime},
-                  *this) {}
+                  *this),
+      directory_(bus.directory()) {
+    if (directory_) {
+        directory_->onMail([this](const std::string& text) { onMail(text); });
+        ticker_ = scheduler_.after(kRoomCheckEvery, [this] { tick(); });
+    }
+}
 
-Lobby::~Lobby() = default;
+Lobby::~Lobby() {
+    if (directory_) {
+        directory_->onMail(nullptr);
+    }
+    std::lock_guard lock(mutex_);
+    ticker_.cancel();
+    for (auto& [id, hosted] : hosted_) {
+        hosted.inputs->stop();
+    }
+}
 
 void Lobby::tell(Seat& seat, std::string text) {
     if (seat.connection) {
@@ -45,7 +104,10 @@ void Lobby::tell(Seat& seat, std::string text) {
     }
 }
 
-bus::Ticket Lobby::ticketOf(const Seat& seat) const { return bus::Ticket{seat.player, bus_.node()}; }
+bus::Ticket Lobby::ticketOf(const Seat& seat) const {
+    return bus::Ticket{seat.player, bus_.node(),
+                       directory_ ? room::profileText(seat.profile) : std::string()};
+}
 
 std::shared_ptr<Seat> Lobby::find(const std::string& player) const {
     std::lock_guard lock(mutex_);
@@ -72,6 +134,9 @@ std::shared_ptr<Seat> Lobby::hello(const proto::Hello& hello,
     seat->profile.card = proto::Opponent{hello.wins, hello.losses, hello.nation, hello.name};
     seat->profile.servicesToken = hello.token;
     seat->connection = connection;
+    if (directory_) {
+        seat->secretHash = core::sha256Hex(seat->secret);
+    }
     {
         std::lock_guard lock(mutex_);
         bySecret_.emplace(seat->secret, seat);
@@ -82,8 +147,19 @@ std::shared_ptr<Seat> Lobby::hello(const proto::Hello& hello,
     return seat;
 }
 
-std::shared_ptr<Seat> Lobby::resume(const proto::Resume& resume,
-                                    const std::shared_ptr<net::PlayConnection>& connection) {
+void Lobby::resume(const proto::Resume& resume, const std::shared_ptr<net::PlayConnection>& connection,
+                   std::function<void(std::shared_ptr<Seat>)> done) {
+    if (auto seat = localResume(resume, connection)) {
+        done(std::move(seat));
+    } else if (directory_) {
+        sharedResume(resume, connection, std::move(done));
+    } else {
+        done(nullptr);
+    }
+}
+
+std::shared_ptr<Seat> Lobby::localResume(const proto::Resume& resume,
+                                         const std::shared_ptr<net::PlayConnection>& connection) {
     std::shared_ptr<Seat> seat;
     {
         std::lock_guard lock(mutex_);
@@ -96,7 +172,7 @@ std::shared_ptr<Seat> Lobby::resume(const proto::Resume& resume,
         return nullptr;
     }
     std::lock_guard seatLock(seat->mutex);
-    if (seat->state != Seat::State::InRoom || seat->room->id() != resume.room ||
+    if (seat->state != Seat::State::InRoom || !seat->room || seat->room->id() != resume.room ||
         resume.last > seat->room->sent(seat->roomSeat)) {
         return nullptr;
     }
@@ -112,19 +188,121 @@ std::shared_ptr<Seat> Lobby::resume(const proto::Resume& resume,
         seat->room->id(), seat->roomSeat, resume.last,
         [connection](std::uint32_t, const std::string& frame) { connection->sendBinary(frame); });
     seat->room->back(seat->roomSeat);
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto hosted = hosted_.find(resume.room); hosted != hosted_.end()) {
+            hosted->second.remote[static_cast<std::size_t>(seat->roomSeat)] = false;
+        }
+    }
     bus_.presence().online(ticketOf(*seat));
     return seat;
+}
+
+void Lobby::sharedResume(const proto::Resume& resume, const std::shared_ptr<net::PlayConnection>& connection,
+                         std::function<void(std::shared_ptr<Seat>)> done) {
+    directory_->findSeat(core::sha256Hex(resume.seat),
+                         [this, resume, connection,
+                          done = std::move(done)](std::optional<bus::RoomDirectory::FoundSeat> found) {
+                             if (!found || found->record.room != resume.room || resume.last > found->sent) {
+                                 done(nullptr);
+                                 return;
+                             }
+                             directory_->claim(resume.room, [this, resume, connection, found = *found,
+                                                             done](bus::RoomDirectory::Claim claim) {
+                                 if (claim.owner == bus::RoomDirectory::Claim::Owner::Gone) {
+                                     done(nullptr);
+                                     return;
+                                 }
+                                 auto serve = [this, resume, connection, found, done] {
+                                     resumeFound(resume, connection, found, done);
+                                 };
+                                 if (claim.takenOver) {
+                                     rebuild(resume.room, *claim.takenOver, serve);
+                                     return;
+                                 }
+                                 serve();
+                             });
+                         });
+}
+
+void Lobby::resumeFound(const proto::Resume& resume, const std::shared_ptr<net::PlayConnection>& connection,
+                        const bus::RoomDirectory::FoundSeat& found,
+                        std::function<void(std::shared_ptr<Seat>)> done) {
+    std::shared_ptr<Seat> seat;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = bySecret_.find(resume.seat); it != bySecret_.end()) {
+            seat = it->second;
+        } else {
+            seat = std::make_shared<Seat>();
+            seat->secret = resume.seat;
+            seat->secretHash = core::sha256Hex(resume.seat);
+            seat->player = found.record.player;
+            seat->profile =
+                room::profileFromText(found.record.player, found.record.profile)
+                    .value_or(room::SeatProfile{found.record.player, {}, std::nullopt, std::nullopt});
+            bySecret_.emplace(seat->secret, seat);
+            byPlayer_.emplace(seat->player, seat);
+        }
+    }
+    {
+        std::lock_guard seatLock(seat->mutex);
+        if (seat->connection) {
+            seat->connection->close(proto::kClosePolicy, "seat resumed on another connection");
+        }
+        seat->frames.cancel();
+        seat->hold.cancel();
+        seat->connection = connection;
+        seat->nextIn = found.got + 1;
+        seatRemote(*seat, found.record.room, found.record.seat, resume.last,
+                   proto::resumedMessage(resume.room, found.got));
+        recordSeat(*seat, found.record.room, found.record.seat);
+    }
+    directory_->mailOwner(resume.room, mailText("back", resume.room, found.record.seat));
+    bus_.presence().online(ticketOf(*seat));
+    core::logLine("room " + resume.room + ": seat " + std::to_string(found.record.seat) +
+                  " resumed here, its room runs through the bus");
+    done(std::move(seat));
+}
+
+void Lobby::seatRemote(Seat& seat, const std::string& room, int index, std::uint32_t after,
+                       std::string first) {
+    seat.state = Seat::State::InRoom;
+    seat.inviteCode.clear();
+    seat.room.reset();
+    seat.remote = true;
+    seat.remoteRoom = room;
+    seat.roomSeat = index;
+    seat.remoteEnded = std::make_shared<std::atomic<bool>>(false);
+    tell(seat, std::move(first));
+    auto connection = seat.connection;
+    if (connection) {
+        seat.frames = bus_.streams().subscribe(
+            room, index, after,
+            [connection, ended = seat.remoteEnded](std::uint32_t, const std::string& frame) {
+                if (endsTheRoom(frame)) {
+                    ended->store(true);
+                }
+                connection->sendBinary(frame);
+            });
+    }
+}
+
+void Lobby::recordSeat(const Seat& seat, const std::string& room, int index) {
+    directory_->seat(seat.secretHash, bus::RoomDirectory::SeatRecord{room, index, seat.player,
+                                                                     room::profileText(seat.profile)});
 }
 
 bool Lobby::leaveEndedRoom(Seat& seat) {
     if (seat.state != Seat::State::InRoom) {
         return true;
     }
-    if (!seat.room->ended()) {
+    if (seat.remote ? !seat.remoteEnded->load() : !seat.room->ended()) {
         return false;
     }
     seat.frames.cancel();
     seat.room.reset();
+    seat.remote = false;
     seat.state = Seat::State::Lobby;
     return true;
 }
@@ -239,24 +417,81 @@ room::Room::Verdict Lobby::relay(const std::shared_ptr<Seat>& seat, const proto:
         if (seat->state != Seat::State::InRoom) {
             return room::Room::Verdict{false, "a relay frame for a room the sender is not in"};
         }
-        room = seat->room;
         index = seat->roomSeat;
+        if (seat->remote) {
+            if (frame.seq != seat->nextIn) {
+                return room::Room::Verdict{false, "relay sequence number " + std::to_string(frame.seq) +
+                                                      " where " + std::to_string(seat->nextIn) + " was due"};
+            }
+            ++seat->nextIn;
+            if (seat->remoteEnded->load()) {
+                core::logLine("room " + seat->remoteRoom + ": frame " + std::to_string(frame.seq) +
+                              " after the room ended, dropped");
+                return {};
+            }
+            bus_.streams().append(seat->remoteRoom, bus::inputLane(index), frame.seq,
+                                  proto::encodeClientRelay(frame));
+            return {};
+        }
+        room = seat->room;
     }
-    return room->relay(index, frame);
+    const room::Room::Verdict verdict = room->relay(index, frame);
+    if (verdict.accepted && directory_) {
+        bool journaled = false;
+        {
+            std::lock_guard lock(mutex_);
+            journaled = hosted_.count(room->id()) != 0;
+        }
+        // What the seat sent is kept with the room, so a process serving the seat later knows
+        // where the player's numbers stand.
+        if (journaled) {
+            bus_.streams().append(room->id(), bus::inputLane(index), frame.seq,
+                                  proto::encodeClientRelay(frame));
+        }
+    }
+    return verdict;
 }
 
-std::shared_ptr<room::Room> Lobby::openRoom(std::array<room::SeatProfile, 2> profiles) {
+room::RoomContext Lobby::roomContext(bool journal, const std::string& seed) {
+    room::RoomContext context{bus_.streams(),
+                              scheduler_,
+                              words_,
+                              results_,
+                              seed.empty() ? room::RandomDraw(randomDraw) : seededDraw(seed),
+                              [this](const std::string& closedId) { roomClosed(closedId); }};
+    context.journal = journal;
+    return context;
+}
+
+std::shared_ptr<room::Room> Lobby::openRoom(std::array<room::SeatProfile, 2> profiles, bool shared) {
     const std::string id = core::randomHex(kRoomIdBytes);
-    room::RoomContext context{bus_.streams(), scheduler_,
-                              words_,         results_,
-                              randomDraw,     [this](const std::string& closedId) { roomClosed(closedId); }};
-    auto room = std::make_shared<room::Room>(id, std::move(profiles), std::move(context));
+    const bool journal = shared && directory_ != nullptr;
+    const std::string seed = journal ? core::randomHex(kSeedBytes) : std::string();
+    if (journal) {
+        directory_->open(id, bus::RoomDirectory::RoomRecord{
+                                 seed, {room::profileText(profiles[0]), room::profileText(profiles[1])}});
+    }
+    auto room = std::make_shared<room::Room>(id, std::move(profiles), roomContext(journal, seed));
     {
         std::lock_guard lock(mutex_);
         rooms_.emplace(id, room);
     }
     bus_.presence().roomOpened(id);
     return room;
+}
+
+void Lobby::host(const std::shared_ptr<room::Room>& room, std::array<bool, 2> remote) {
+    const std::string id = room->id();
+    auto inputs = std::make_shared<RoomInputs>(
+        room, bus_.streams(), scheduler_, [this, id](int seat, const std::string& reason) {
+            directory_->mailSeat(id, seat, mailText("close", id, seat, reason));
+        });
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = scheduler_.now();
+        hosted_[id] = Hosted{room, inputs, remote, {now, now}};
+    }
+    inputs->start();
 }
 
 void Lobby::seatInRoom(Seat& seat, const std::shared_ptr<room::Room>& room, int index) {
@@ -274,6 +509,10 @@ void Lobby::seatInRoom(Seat& seat, const std::shared_ptr<room::Room>& room, int 
 }
 
 void Lobby::paired(const bus::Ticket& first, const bus::Ticket& second) {
+    if (directory_ && first.node != bus_.node()) {
+        pairAcross(first, second);
+        return;
+    }
     const std::shared_ptr<Seat> waiting = find(first.player);
     const std::shared_ptr<Seat> arriving = find(second.player);
     if (!arriving) {
@@ -291,7 +530,12 @@ void Lobby::paired(const bus::Ticket& first, const bus::Ticket& second) {
         return;
     }
     std::scoped_lock lock(waiting->mutex, arriving->mutex);
-    auto room = openRoom({waiting->profile, arriving->profile});
+    auto room = openRoom({waiting->profile, arriving->profile}, true);
+    if (directory_) {
+        host(room, {false, false});
+        recordSeat(*waiting, room->id(), 0);
+        recordSeat(*arriving, room->id(), 1);
+    }
     seatInRoom(*waiting, room, 0);
     seatInRoom(*arriving, room, 1);
     core::logLine("room " + room->id() + ": players " + waiting->player + " and " + arriving->player);
@@ -301,6 +545,37 @@ void Lobby::paired(const bus::Ticket& first, const bus::Ticket& second) {
             room->lost(seat->roomSeat, scheduler_.now());
         }
     }
+}
+
+void Lobby::pairAcross(const bus::Ticket& waiting, const bus::Ticket& arriving) {
+    const std::shared_ptr<Seat> seat = find(arriving.player);
+    if (!seat) {
+        return;
+    }
+    std::lock_guard lock(seat->mutex);
+    const std::optional<room::SeatProfile> profile = room::profileFromText(waiting.player, waiting.profile);
+    if (!profile) {
+        core::logLine("match: a ticket of process " + waiting.node +
+                      " without a readable profile, passed over");
+        if (seat->state == Seat::State::Queued) {
+            seat->state = Seat::State::Lobby;
+            quick(seat);
+        }
+        return;
+    }
+    // The room runs here; the waiting player's process seats it and forwards its frames.
+    auto room = openRoom({*profile, seat->profile}, true);
+    host(room, {true, false});
+    recordSeat(*seat, room->id(), 1);
+    seatInRoom(*seat, room, 1);
+    core::logLine("room " + room->id() + ": players " + waiting.player + " (process " + waiting.node +
+                  ") and " + seat->player);
+    room->start();
+    room->lost(0, scheduler_.now());
+    if (!seat->connection) {
+        room->lost(1, scheduler_.now());
+    }
+    directory_->mail(waiting.node, mailText("seat", room->id(), 0, waiting.player));
 }
 
 void Lobby::botWanted(const bus::Ticket& waiting) {
@@ -314,7 +589,7 @@ void Lobby::botWanted(const bus::Ticket& waiting) {
     }
     auto bot = std::make_shared<room::Bot>(room::botProfile(randomDraw), randomDraw, scheduler_, words_,
                                            config_.botPace);
-    auto room = openRoom({seat->profile, bot->profile()});
+    auto room = openRoom({seat->profile, bot->profile()}, false);
     {
         std::lock_guard directoryLock(mutex_);
         bots_.emplace(room->id(), bot);
@@ -366,6 +641,30 @@ void Lobby::disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConne
             }
             break;
         case Seat::State::InRoom:
+            if (seat->remote) {
+                const bool ended = seat->remoteEnded->load();
+                if (!leave && !ended) {
+                    const auto silent =
+                        std::chrono::duration_cast<std::chrono::milliseconds>(scheduler_.now() - lastHeard);
+                    directory_->mailOwner(seat->remoteRoom,
+                                          mailText("lost", seat->remoteRoom, seat->roomSeat,
+                                                   std::to_string(std::max<long long>(0, silent.count()))));
+                    seat->hold = scheduler_.after(room::kSeatHold, [this, weak = std::weak_ptr<Seat>(seat)] {
+                        if (auto held = weak.lock()) {
+                            std::lock_guard holdLock(held->mutex);
+                            if (!held->connection) {
+                                forget(*held);
+                            }
+                        }
+                    });
+                    return;
+                }
+                if (!ended) {
+                    directory_->mailOwner(seat->remoteRoom,
+                                          mailText("leave", seat->remoteRoom, seat->roomSeat));
+                }
+                break;
+            }
             if (!leave && !seat->room->ended()) {
                 seat->room->lost(seat->roomSeat, lastHeard);
                 seat->hold = scheduler_.after(room::kSeatHold, [this, weak = std::weak_ptr<Seat>(seat)] {
@@ -389,19 +688,197 @@ void Lobby::disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConne
 void Lobby::forget(Seat& seat) {
     seat.state = Seat::State::Lobby;
     seat.room.reset();
+    seat.remote = false;
     std::lock_guard lock(mutex_);
     bySecret_.erase(seat.secret);
     byPlayer_.erase(seat.player);
 }
 
 void Lobby::roomClosed(const std::string& id) {
+    std::shared_ptr<RoomInputs> inputs;
     {
         std::lock_guard lock(mutex_);
         rooms_.erase(id);
         bots_.erase(id);
+        if (const auto it = hosted_.find(id); it != hosted_.end()) {
+            inputs = it->second.inputs;
+            hosted_.erase(it);
+        }
+    }
+    if (inputs) {
+        inputs->stop();
+        directory_->close(id);
     }
     bus_.streams().drop(id);
     bus_.presence().roomClosed(id);
+}
+
+void Lobby::onMail(const std::string& text) {
+    const std::optional<Mail> mail = parseMail(text);
+    if (!mail) {
+        core::logLine("bus: an unreadable message from another process, dropped");
+        return;
+    }
+    if (mail->kind == "seat") {
+        const std::shared_ptr<Seat> seat = find(mail->rest);
+        bool seated = false;
+        if (seat) {
+            std::lock_guard lock(seat->mutex);
+            if ((seat->state == Seat::State::Queued || seat->state == Seat::State::Inviting) &&
+                seat->connection) {
+                seat->nextIn = 1;
+                seatRemote(*seat, mail->room, mail->seat, 0, proto::matchedMessage(mail->room));
+                recordSeat(*seat, mail->room, mail->seat);
+                seated = true;
+            }
+        }
+        directory_->mailOwner(mail->room, mailText(seated ? "back" : "gone", mail->room, mail->seat));
+        return;
+    }
+    if (mail->kind == "close") {
+        std::vector<std::shared_ptr<Seat>> seats;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [player, seat] : byPlayer_) {
+                seats.push_back(seat);
+            }
+        }
+        for (const auto& seat : seats) {
+            std::lock_guard lock(seat->mutex);
+            if (seat->remote && seat->remoteRoom == mail->room && seat->roomSeat == mail->seat &&
+                seat->connection) {
+                seat->connection->close(proto::kClosePolicy, mail->rest);
+            }
+        }
+        return;
+    }
+    std::shared_ptr<room::Room> room;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = hosted_.find(mail->room);
+        if (it == hosted_.end()) {
+            return;
+        }
+        room = it->second.room;
+        if (mail->kind == "back") {
+            it->second.remote[static_cast<std::size_t>(mail->seat)] = true;
+            it->second.heard[static_cast<std::size_t>(mail->seat)] = scheduler_.now();
+        }
+    }
+    if (mail->kind == "back") {
+        room->back(mail->seat);
+    } else if (mail->kind == "lost") {
+        const long long silent = std::strtoll(mail->rest.c_str(), nullptr, 10);
+        room->lost(mail->seat, scheduler_.now() - std::chrono::milliseconds(std::max(0LL, silent)));
+    } else if (mail->kind == "leave" || mail->kind == "gone") {
+        room->leave(mail->seat);
+    }
+}
+
+void Lobby::tick() {
+    checkRemoteSeats();
+    checkHostedSeats();
+    std::lock_guard lock(mutex_);
+    ticker_ = scheduler_.after(kRoomCheckEvery, [this] { tick(); });
+}
+
+void Lobby::checkRemoteSeats() {
+    std::vector<std::shared_ptr<Seat>> seats;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [player, seat] : byPlayer_) {
+            seats.push_back(seat);
+        }
+    }
+    for (const auto& seat : seats) {
+        std::string room;
+        int index = 0;
+        {
+            std::lock_guard lock(seat->mutex);
+            if (!seat->remote || seat->state != Seat::State::InRoom || !seat->connection ||
+                seat->remoteEnded->load()) {
+                continue;
+            }
+            room = seat->remoteRoom;
+            index = seat->roomSeat;
+        }
+        directory_->claim(room, [this, room, index](bus::RoomDirectory::Claim claim) {
+            auto still = [this, room, index] { directory_->mailOwner(room, mailText("back", room, index)); };
+            if (claim.takenOver) {
+                rebuild(room, *claim.takenOver, still);
+            } else if (claim.owner != bus::RoomDirectory::Claim::Owner::Gone) {
+                still();
+            }
+        });
+    }
+}
+
+void Lobby::checkHostedSeats() {
+    std::vector<std::pair<std::shared_ptr<room::Room>, std::pair<int, core::Clock::time_point>>> silent;
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = scheduler_.now();
+        for (const auto& [id, hosted] : hosted_) {
+            for (int seat = 0; seat < bus::kSeatLanes; ++seat) {
+                const auto heard = hosted.heard[static_cast<std::size_t>(seat)];
+                if (hosted.remote[static_cast<std::size_t>(seat)] && now - heard > kRemoteSilence) {
+                    silent.push_back({hosted.room, {seat, heard}});
+                }
+            }
+        }
+    }
+    // A seat whose process stopped speaking for it is lost from its last word on.
+    for (const auto& [room, seat] : silent) {
+        room->lost(seat.first, seat.second);
+    }
+}
+
+void Lobby::rebuild(const std::string& id, const bus::RoomDirectory::RoomRecord& record,
+                    std::function<void()> then) {
+    {
+        std::lock_guard lock(mutex_);
+        if (rooms_.count(id) != 0) {
+            then();
+            return;
+        }
+    }
+    bus_.streams().read(
+        id, bus::kJournalLane, 0,
+        [this, id, record, then = std::move(then)](std::optional<bus::RoomStreams::Entries> journal) {
+            if (!journal) {
+                core::logLine("room " + id + ": its journal cannot be read, not taken over");
+                then();
+                return;
+            }
+            std::array<room::SeatProfile, 2> profiles;
+            for (int seat = 0; seat < bus::kSeatLanes; ++seat) {
+                profiles[static_cast<std::size_t>(seat)] =
+                    room::profileFromText("", record.profiles[static_cast<std::size_t>(seat)])
+                        .value_or(room::SeatProfile{});
+            }
+            auto room = std::make_shared<room::Room>(id, std::move(profiles), roomContext(true, record.seed));
+            {
+                std::lock_guard lock(mutex_);
+                if (!rooms_.emplace(id, room).second) {
+                    then();
+                    return;
+                }
+            }
+            bus_.presence().roomOpened(id);
+            std::vector<std::string> entries;
+            for (auto& [seq, entry] : *journal) {
+                entries.push_back(std::move(entry));
+            }
+            room->start();
+            room->replay(entries);
+            // Both seats count as lost until their processes speak for them.
+            room->lost(0, scheduler_.now());
+            room->lost(1, scheduler_.now());
+            host(room, {true, true});
+            core::logLine("room " + id + ": taken over from its gone process, " +
+                          std::to_string(entries.size()) + " events replayed");
+            then();
+        });
 }
 
 }  // namespace drelvan::play

@@ -3,6 +3,8 @@
 // calls back into it when players are paired.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +14,7 @@
 #include "core/Scheduler.h"
 #include "match/Matchmaker.h"
 #include "net/PlaySocket.h"
+#include "play/RoomInputs.h"
 #include "play/Seat.h"
 #include "proto/Control.h"
 #include "room/Bot.h"
@@ -36,9 +39,10 @@ public:
 
     std::shared_ptr<Seat> hello(const proto::Hello& hello,
                                 const std::shared_ptr<net::PlayConnection>& connection);
-    // The seat taken back, or null when no held seat has that secret and room.
-    std::shared_ptr<Seat> resume(const proto::Resume& resume,
-                                 const std::shared_ptr<net::PlayConnection>& connection);
+    // Answers the seat taken back, or null when no held seat has that secret and room. With a
+    // shared bus the seat may be one of another process, and the answer comes later.
+    void resume(const proto::Resume& resume, const std::shared_ptr<net::PlayConnection>& connection,
+                std::function<void(std::shared_ptr<Seat>)> done);
 
     void quick(const std::shared_ptr<Seat>& seat);
     void invite(const std::shared_ptr<Seat>& seat);
@@ -59,13 +63,41 @@ public:
     std::size_t rooms() const;
 
 private:
+    // A room run by this process, and what it knows of seats served elsewhere.
+    struct Hosted {
+        std::shared_ptr<room::Room> room;
+        std::shared_ptr<RoomInputs> inputs;
+        std::array<bool, 2> remote{};                    // served through its input stream
+        std::array<core::Clock::time_point, 2> heard{};  // the last word from its process
+    };
+
+    std::shared_ptr<Seat> localResume(const proto::Resume& resume,
+                                      const std::shared_ptr<net::PlayConnection>& connection);
+    void sharedResume(const proto::Resume& resume, const std::shared_ptr<net::PlayConnection>& connection,
+                      std::function<void(std::shared_ptr<Seat>)> done);
+    void resumeFound(const proto::Resume& resume, const std::shared_ptr<net::PlayConnection>& connection,
+                     const bus::RoomDirectory::FoundSeat& found,
+                     std::function<void(std::shared_ptr<Seat>)> done);
+    void pairAcross(const bus::Ticket& waiting, const bus::Ticket& arriving);
+    // The seat's frames go to the room through its input stream; `first` (matched or resumed) is
+    // the text the client hears before the room's frames after `after`.
+    void seatRemote(Seat& seat, const std::string& room, int index, std::uint32_t after, std::string first);
+    void onMail(const std::string& text);
+    void tick();
+    void checkRemoteSeats();
+    void checkHostedSeats();
+    void rebuild(const std::string& room, const bus::RoomDirectory::RoomRecord& record,
+                 std::function<void()> then);
+    void host(const std::shared_ptr<room::Room>& room, std::array<bool, 2> remote);
+    room::RoomContext roomContext(bool journal, const std::string& seed);
+    void recordSeat(const Seat& seat, const std::string& room, int index);
     std::shared_ptr<Seat> find(const std::string& player) const;
     void forget(Seat& seat);
     bus::Ticket ticketOf(const Seat& seat) const;
     // A seat whose room ended goes back to the lobby; false while its room is still on.
     bool leaveEndedRoom(Seat& seat);
     bool refuseBusy(Seat& seat);
-    std::shared_ptr<room::Room> openRoom(std::array<room::SeatProfile, 2> profiles);
+    std::shared_ptr<room::Room> openRoom(std::array<room::SeatProfile, 2> profiles, bool shared);
     void seatInRoom(Seat& seat, const std::shared_ptr<room::Room>& room, int index);
     void roomClosed(const std::string& id);
     static void tell(Seat& seat, std::string text);
@@ -80,8 +112,11 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Seat>> bySecret_;
     std::unordered_map<std::string, std::shared_ptr<Seat>> byPlayer_;
     std::unordered_map<std::string, std::shared_ptr<room::Room>> rooms_;
+    std::unordered_map<std::string, Hosted> hosted_;  // the journaled ones, with a shared bus
     std::unordered_map<std::string, std::shared_ptr<room::Bot>> bots_;
     match::Matchmaker matchmaker_;
+    bus::RoomDirectory* directory_;
+    core::TimerHandle ticker_;
 };
 
 }  // namespace drelvan::play

@@ -37,16 +37,27 @@ void PlaySession::refuse(std::string reason) {
 }
 
 void PlaySession::onText(std::string_view text) {
+    bool resuming = false;
     {
         std::lock_guard lock(mutex_);
         lastHeard_ = scheduler_.now();
         if (closing_) {
             return;
         }
+        resuming = resuming_;
     }
     const proto::ParsedControl parsed = proto::parseControl(text);
     if (!parsed.message) {
         refuse(parsed.error);
+        return;
+    }
+    if (resuming) {
+        // The seat is being looked for on the other processes: only heartbeats may come meanwhile.
+        if (std::holds_alternative<proto::Ping>(*parsed.message)) {
+            connection_->sendText(proto::pongMessage());
+        } else {
+            refuse("a message before the seat was resumed");
+        }
         return;
     }
     if (!seat()) {
@@ -57,22 +68,46 @@ void PlaySession::onText(std::string_view text) {
 }
 
 void PlaySession::first(const proto::ClientMessage& message) {
-    std::shared_ptr<Seat> taken;
     if (const auto* hello = std::get_if<proto::Hello>(&message)) {
-        taken = lobby_.hello(*hello, connection_);
+        std::shared_ptr<Seat> taken = lobby_.hello(*hello, connection_);
+        std::lock_guard lock(mutex_);
+        seat_ = std::move(taken);
+        helloTimer_.cancel();
     } else if (const auto* resume = std::get_if<proto::Resume>(&message)) {
-        taken = lobby_.resume(*resume, connection_);
-        if (!taken) {
-            refuse("resume of an unknown seat");
-            return;
+        {
+            std::lock_guard lock(mutex_);
+            resuming_ = true;
         }
+        lobby_.resume(*resume, connection_, [self = shared_from_this()](std::shared_ptr<Seat> taken) {
+            self->resumed(std::move(taken));
+        });
     } else {
         refuse("a message before hello");
+    }
+}
+
+void PlaySession::resumed(std::shared_ptr<Seat> taken) {
+    if (!taken) {
+        {
+            std::lock_guard lock(mutex_);
+            resuming_ = false;
+        }
+        refuse("resume of an unknown seat");
         return;
     }
-    std::lock_guard lock(mutex_);
-    seat_ = std::move(taken);
-    helloTimer_.cancel();
+    core::Clock::time_point lastHeard;
+    {
+        std::lock_guard lock(mutex_);
+        resuming_ = false;
+        if (!closing_) {
+            seat_ = std::move(taken);
+            helloTimer_.cancel();
+            return;
+        }
+        lastHeard = lastHeard_;
+    }
+    // The connection ended while its seat was looked for: the seat is held as after any drop.
+    lobby_.disconnected(taken, connection_.get(), false, lastHeard);
 }
 
 void PlaySession::control(const proto::ClientMessage& message) {

@@ -25,6 +25,7 @@ public:
 
 private:
     void first(const proto::ClientMessage& message);
+    void resumed(std::shared_ptr<Seat> taken);
     void control(const proto::ClientMessage& message);
     void refuse(std::string reason);
     std::shared_ptr<Seat> seat() const;
@@ -35,6 +36,7 @@ private:
     mutable std::mutex mutex_;  // the hello timer runs beside the frames
     std::shared_ptr<Seat> seat_;
     bool closing_ = false;
+    bool resuming_ = false;
     core::TimerHandle helloTimer_;
     core::Clock::time_point lastHeard_{};
 };

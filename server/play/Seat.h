@@ -2,6 +2,7 @@
 // connection it has now (a seat outlives a lost connection until it resumes or its hold ends).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,8 +26,16 @@ struct Seat {
     State state = State::Lobby;
     std::string inviteCode;
     int unknownCodes = 0;
-    std::shared_ptr<room::Room> room;
+    std::string secretHash;            // finds the seat in the room directory of a shared bus
+    std::shared_ptr<room::Room> room;  // set while the room runs here and takes this seat's frames directly
     int roomSeat = 0;
+    // A seat whose frames reach its room through the seat's input stream (the room runs in another
+    // process, or was rebuilt here): its room's id, the next number the player must send, and
+    // whether the room's 'j' came (the room has ended).
+    bool remote = false;
+    std::string remoteRoom;
+    std::uint32_t nextIn = 1;
+    std::shared_ptr<std::atomic<bool>> remoteEnded;
     bus::Subscription frames;
     core::TimerHandle hold;
 };

@@ -1,6 +1,7 @@
 #include "room/Room.h"
 
 #include "core/Log.h"
+#include "core/Secrets.h"
 #include "proto/Limits.h"
 #include "room/RoomLimits.h"
 
@@ -13,12 +14,58 @@ using proto::HostCode;
 Room::Verdict refuse(std::string reason) { return Room::Verdict{false, std::move(reason)}; }
 
 VersusSide sideOf(const SeatProfile& profile) {
-    return VersusSide{profile.card.name, profile.servicesToken, profile.bot};
+    return VersusSide{profile.card.name, profile.servicesToken, profile.servicesTokenHash, profile.bot};
 }
 
 bool validCount(std::int32_t value) { return value >= 0 && value <= proto::kMaxRecordCount; }
 
+// Journal entries: a relay frame taken from a seat, a seat that left, a turn clock that ran out,
+// a seat not back in time.
+constexpr char kTaken = 'r';
+constexpr char kLeft = 'l';
+constexpr char kTimedOut = 't';
+constexpr char kGraceOver = 'g';
+
+std::string entry(char kind, int seat = 0) { return std::string{kind, static_cast<char>('0' + seat)}; }
+
+int seatOf(const std::string& entry) { return entry.size() >= 2 && entry[1] == '1' ? 1 : 0; }
+
 }  // namespace
+
+std::string profileText(const SeatProfile& profile) {
+    const std::optional<std::string> hash = profile.servicesToken
+                                                ? std::optional(core::sha256Hex(*profile.servicesToken))
+                                                : profile.servicesTokenHash;
+    return std::to_string(profile.card.wins) + "\n" + std::to_string(profile.card.losses) + "\n" +
+           profile.card.nation + "\n" + hash.value_or("") + "\n" + profile.card.name;
+}
+
+std::optional<SeatProfile> profileFromText(const std::string& player, const std::string& text) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    while (fields.size() < 4) {
+        const std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) {
+            return std::nullopt;
+        }
+        fields.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    SeatProfile profile;
+    profile.player = player;
+    try {
+        profile.card.wins = std::stoi(fields[0]);
+        profile.card.losses = std::stoi(fields[1]);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    profile.card.nation = fields[2];
+    if (!fields[3].empty()) {
+        profile.servicesTokenHash = fields[3];
+    }
+    profile.card.name = text.substr(from);
+    return profile;
+}
 
 Room::Room(std::string id, std::array<SeatProfile, 2> seats, RoomContext context)
     : id_(std::move(id)), context_(std::move(context)) {
@@ -58,13 +105,40 @@ bool Room::ended() const {
     return phase_ == Phase::Ended;
 }
 
+void Room::hold() { holding_ = context_.journal && !replaying_; }
+
+void Room::record(char kind, int seat, const proto::ClientRelay* frame) {
+    if (context_.journal && !replaying_) {
+        std::string text = entry(kind, seat);
+        if (frame != nullptr) {
+            text += proto::encodeClientRelay(*frame);
+        }
+        ++journaled_;
+        context_.streams.append(id_, bus::kJournalLane, journaled_, std::move(text));
+    }
+    flush();
+}
+
+void Room::flush() {
+    holding_ = false;
+    for (Held& held : held_) {
+        context_.streams.append(id_, held.seat, held.seq, std::move(held.frame));
+    }
+    held_.clear();
+}
+
 void Room::send(int seat, const std::string& body) {
     Seat& target = seats_[static_cast<std::size_t>(seat)];
     if (target.sent >= kMaxFramesPerSeat) {
         return;
     }
     ++target.sent;
-    context_.streams.append(id_, seat, target.sent, proto::encodeServerFrame(target.sent, body));
+    std::string frame = proto::encodeServerFrame(target.sent, body);
+    if (holding_) {
+        held_.push_back(Held{seat, target.sent, std::move(frame)});
+        return;
+    }
+    context_.streams.append(id_, seat, target.sent, std::move(frame));
 }
 
 void Room::sendBoth(const std::string& body) {
@@ -77,26 +151,36 @@ Room::Verdict Room::relay(int seat, const proto::ClientRelay& frame) {
     Verdict verdict;
     {
         std::lock_guard lock(mutex_);
-        Seat& sender = seats_[static_cast<std::size_t>(seat)];
-        if (phase_ == Phase::Ended) {
-            // Frames already on their way when the room ended are dropped, not held against anyone.
-            core::logLine("room " + id_ + ": frame " + std::to_string(frame.seq) +
-                          " after the room ended, dropped");
-            return verdict;
-        }
-        if (frame.seq != sender.got + 1) {
-            return refuse("relay sequence number " + std::to_string(frame.seq) + " where " +
-                          std::to_string(sender.got + 1) + " was due");
-        }
-        sender.got = frame.seq;
-        verdict = play(seat, frame, results);
-        if (verdict.accepted &&
-            (seats_[0].sent >= kMaxFramesPerSeat || seats_[1].sent >= kMaxFramesPerSeat)) {
-            core::logLine("room " + id_ + ": frame limit reached, the room ends");
-            end(-1, results);
-        }
+        verdict = take(seat, frame, results);
     }
     publish(results);
+    return verdict;
+}
+
+Room::Verdict Room::take(int seat, const proto::ClientRelay& frame, Results& results) {
+    Seat& sender = seats_[static_cast<std::size_t>(seat)];
+    if (phase_ == Phase::Ended) {
+        // Frames already on their way when the room ended are dropped, not held against anyone.
+        core::logLine("room " + id_ + ": frame " + std::to_string(frame.seq) +
+                      " after the room ended, dropped");
+        return {};
+    }
+    if (frame.seq != sender.got + 1) {
+        return refuse("relay sequence number " + std::to_string(frame.seq) + " where " +
+                      std::to_string(sender.got + 1) + " was due");
+    }
+    sender.got = frame.seq;
+    hold();
+    const Verdict verdict = play(seat, frame, results);
+    if (!verdict.accepted) {
+        flush();
+        return verdict;
+    }
+    if (seats_[0].sent >= kMaxFramesPerSeat || seats_[1].sent >= kMaxFramesPerSeat) {
+        core::logLine("room " + id_ + ": frame limit reached, the room ends");
+        end(-1, results);
+    }
+    record(kTaken, seat, &frame);
     return verdict;
 }
 
@@ -175,7 +259,7 @@ Room::Verdict Room::play(int seat, const proto::ClientRelay& frame, Results& res
             }
             if (phase_ == Phase::Playing) {
                 // A game asks for a rematch only from its result panel: here its turn clock ran out.
-                if (context_.scheduler.now() - lastMove_ < kTurnTime - kTurnSlack) {
+                if (!replaying_ && context_.scheduler.now() - lastMove_ < kTurnTime - kTurnSlack) {
                     return refuse("a rematch while the round runs");
                 }
                 finish(other(round_->mover()), VersusEnd::TimedOut, results);
@@ -259,9 +343,17 @@ void Room::onTurnClock() {
             scheduleTurnCheck(due - now);
             return;
         }
-        finish(other(round_->mover()), VersusEnd::TimedOut, results);
+        applyTimeOut(results);
     }
     publish(results);
+}
+
+void Room::applyTimeOut(Results& results) {
+    if (phase_ != Phase::Playing) {
+        return;
+    }
+    finish(other(round_->mover()), VersusEnd::TimedOut, results);
+    record(kTimedOut);
 }
 
 void Room::finish(int winner, VersusEnd how, Results& results) {
@@ -298,9 +390,18 @@ void Room::leave(int seat) {
     Results results;
     {
         std::lock_guard lock(mutex_);
-        end(seat, results);
+        applyLeave(seat, results);
     }
     publish(results);
+}
+
+void Room::applyLeave(int seat, Results& results) {
+    if (phase_ == Phase::Ended) {
+        return;
+    }
+    hold();
+    end(seat, results);
+    record(kLeft, seat);
 }
 
 void Room::lost(int seat, core::Clock::time_point lastHeard) {
@@ -323,15 +424,46 @@ void Room::onGraceOver(int seat) {
     Results results;
     {
         std::lock_guard lock(mutex_);
-        if (phase_ == Phase::Ended || !seats_[static_cast<std::size_t>(seat)].lost) {
+        if (!seats_[static_cast<std::size_t>(seat)].lost) {
             return;
         }
-        core::logLine("room " + id_ + ": seat " + std::to_string(seat) + " not back in time, the room ends");
-        end(seat, results);
-        // What the late seat finds if it still comes back: the room is over.
-        send(seat, proto::byteMessageBody('j'));
+        applyGraceOver(seat, results);
     }
     publish(results);
+}
+
+void Room::applyGraceOver(int seat, Results& results) {
+    if (phase_ == Phase::Ended) {
+        return;
+    }
+    core::logLine("room " + id_ + ": seat " + std::to_string(seat) + " not back in time, the room ends");
+    hold();
+    end(seat, results);
+    // What the late seat finds if it still comes back: the room is over.
+    send(seat, proto::byteMessageBody('j'));
+    record(kGraceOver, seat);
+}
+
+void Room::replay(const std::vector<std::string>& journal) {
+    std::lock_guard lock(mutex_);
+    replaying_ = true;
+    Results replayed;  // published when they happened
+    for (const std::string& text : journal) {
+        const char kind = text.empty() ? '\0' : text[0];
+        if (kind == kTaken) {
+            if (const auto frame = proto::parseClientRelay(std::string_view(text).substr(2))) {
+                take(seatOf(text), *frame, replayed);
+            }
+        } else if (kind == kLeft) {
+            applyLeave(seatOf(text), replayed);
+        } else if (kind == kTimedOut) {
+            applyTimeOut(replayed);
+        } else if (kind == kGraceOver) {
+            applyGraceOver(seatOf(text), replayed);
+        }
+    }
+    journaled_ = static_cast<std::uint32_t>(journal.size());
+    replaying_ = false;
 }
 
 void Room::back(int seat) {

@@ -27,8 +27,14 @@ struct SeatProfile {
     std::string player;    // public id
     proto::Opponent card;  // wins, losses, nation, name as the other player sees them
     std::optional<std::string> servicesToken;
+    // Stands for the token when the player's connection is on another process.
+    std::optional<std::string> servicesTokenHash;
     bool bot = false;
 };
+
+// A profile as another process receives it: the card, and the token's hash only.
+std::string profileText(const SeatProfile& profile);
+std::optional<SeatProfile> profileFromText(const std::string& player, const std::string& text);
 
 struct RoomContext {
     bus::RoomStreams& streams;
@@ -38,6 +44,9 @@ struct RoomContext {
     RandomDraw draw;
     // Called once, when the room has ended and its hold time passed; the owner forgets it then.
     std::function<void(const std::string& room)> closed;
+    // Every event the room applies goes into its journal before what it sends, so another process
+    // can rebuild the room from it (with a draw that follows from a stored seed).
+    bool journal = false;
 };
 
 class Room : public std::enable_shared_from_this<Room> {
@@ -61,6 +70,9 @@ public:
     void lost(int seat, core::Clock::time_point lastHeard);
     // The seat is connected again.
     void back(int seat);
+    // Rebuilds a room from its journal after start(): what it sends again is already numbered in
+    // the streams (and not taken twice there), and no result is published again.
+    void replay(const std::vector<std::string>& journal);
 
     const std::string& id() const { return id_; }
     // The last of the seat's own sequence numbers the room took.
@@ -83,7 +95,16 @@ private:
     };
     using Results = std::vector<VersusResult>;
 
+    Verdict take(int seat, const proto::ClientRelay& frame, Results& results);
     Verdict play(int seat, const proto::ClientRelay& frame, Results& results);
+    void applyLeave(int seat, Results& results);
+    void applyTimeOut(Results& results);
+    void applyGraceOver(int seat, Results& results);
+    // Sends of the event wait until record() or flush().
+    void hold();
+    // The event's entry goes into the journal, then what the event sent.
+    void record(char kind, int seat = 0, const proto::ClientRelay* frame = nullptr);
+    void flush();
     void send(int seat, const std::string& body);
     void sendBoth(const std::string& body);
     void maybeAgree();
@@ -109,6 +130,15 @@ private:
     bool turnClockPending_ = false;
     core::TimerHandle hold_;
     bool started_ = false;
+    bool replaying_ = false;
+    bool holding_ = false;  // sends wait in held_ until the event is in the journal
+    struct Held {
+        int seat;
+        std::uint32_t seq;
+        std::string frame;
+    };
+    std::vector<Held> held_;
+    std::uint32_t journaled_ = 0;
 };
 
 }  // namespace drelvan::room

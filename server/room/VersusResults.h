@@ -12,7 +12,8 @@ namespace drelvan::room {
 
 struct VersusSide {
     std::string name;
-    std::optional<std::string> servicesToken;  // the token of the hello, when the player signed in
+    std::optional<std::string> servicesToken;      // the token of the hello, when the player signed in
+    std::optional<std::string> servicesTokenHash;  // its SHA-256 instead, from another process
     bool bot = false;
 };
 

@@ -169,6 +169,12 @@ std::optional<store::PlayerId> GameServices::playerForToken(const std::string& t
     return player->id;
 }
 
+std::optional<store::PlayerId> GameServices::playerForTokenHash(const std::string& hash) {
+    std::optional<store::Player> player = store.playerByToken(hash);
+    if (!player) return std::nullopt;
+    return player->id;
+}
+
 void GameServices::roundEnded(std::optional<store::PlayerId> winner, std::optional<store::PlayerId> loser) {
     // A player on both seats (two devices of one account) cannot win from itself.
     if ((!winner && !loser) || (winner && loser && *winner == *loser)) return;

@@ -62,6 +62,8 @@ public:
     store::SnapshotOutcome putSnapshot(store::PlayerId player, std::int64_t base, const std::string& data);
 
     std::optional<store::PlayerId> playerForToken(const std::string& token) override;
+    /** The same from the token's hash, as a player of another server process is known. */
+    std::optional<store::PlayerId> playerForTokenHash(const std::string& hash);
     void roundEnded(std::optional<store::PlayerId> winner, std::optional<store::PlayerId> loser) override;
 
     std::int64_t playerCount();

@@ -1,5 +1,7 @@
-"""services.py: the real drelvan-server on loopback for the online tests, and a TCP proxy in front
-of it whose connections a test can cut (the link dies, the processes live on)."""
+"""services.py: the real drelvan-server and redis-server on loopback for the online tests, and a
+TCP proxy in front of a server whose connections a test can cut (the link dies, the processes live
+on); in front of several servers, the proxy is their one address: each new connection goes to the
+first that answers."""
 import os
 import selectors
 import socket
@@ -47,6 +49,11 @@ class Server:
         with open(self.log_path, encoding="utf-8") as f:
             return f.read()
 
+    def kill(self):
+        """Gone at once, as a crashed machine would be."""
+        self.proc.kill()
+        self.proc.wait()
+
     def close(self):
         if self.proc.poll() is None:
             self.proc.terminate()
@@ -61,11 +68,12 @@ class Server:
 
 
 class CutProxy:
-    """Forwards loopback connections to (host, port); cut() drops every open one at once, as a
-    dead link would, while new connections keep coming through."""
+    """Forwards loopback connections to (host, port), or to the first of several that answers;
+    cut() drops every open one at once, as a dead link would, while new connections keep coming
+    through."""
 
-    def __init__(self, host, port):
-        self.target = (host, port)
+    def __init__(self, host, port, *more):
+        self.targets = [(host, port)] + [(more[i], more[i + 1]) for i in range(0, len(more), 2)]
         self.listener = socket.create_server(("127.0.0.1", 0))
         self.url = "ws://127.0.0.1:%d" % self.listener.getsockname()[1]
         self.lock = threading.Lock()
@@ -80,9 +88,14 @@ class CutProxy:
                 client, _ = self.listener.accept()
             except OSError:
                 return
-            try:
-                upstream = socket.create_connection(self.target)
-            except OSError:
+            upstream = None
+            for target in self.targets:
+                try:
+                    upstream = socket.create_connection(target)
+                    break
+                except OSError:
+                    continue
+            if upstream is None:
                 client.close()
                 continue
             with self.lock:
@@ -138,3 +151,52 @@ class CutProxy:
             self.closing = True
         self.listener.close()
         self.cut()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class RedisProcess:
+    """redis-server on a free loopback port in a scratch directory, owned by the test; what it
+    saved is there again after a kill and a start."""
+
+    def __init__(self):
+        self.port = free_port()
+        self.dir = scratch("drelvan-redis-")
+        self.proc = None
+        self.start()
+
+    @property
+    def url(self):
+        return f"redis://127.0.0.1:{self.port}"
+
+    def start(self):
+        self.proc = subprocess.Popen(
+            ["/usr/bin/redis-server", "--port", str(self.port), "--bind", "127.0.0.1", "--save", "",
+             "--appendonly", "no", "--daemonize", "no", "--dir", self.dir],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 20
+        while self.command(b"PING") != b"+PONG":
+            if time.monotonic() > deadline or self.proc.poll() is not None:
+                raise AssertionError("redis-server did not start")
+            time.sleep(0.05)  # pacing only: what is waited for is its answer
+
+    def command(self, name):
+        try:
+            with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+                s.sendall(name + b"\r\n")
+                return s.recv(64).strip()
+        except OSError:
+            return None
+
+    def kill(self):
+        self.proc.kill()
+        self.proc.wait()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(timeout=20)

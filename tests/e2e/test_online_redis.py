@@ -2,63 +2,10 @@
 in Redis: two games with their Java hosts play a round through it; a connection cut mid-round
 resumes from the room's stream in Redis, and Redis killed and started again mid-round only holds
 the round up: every key reaches the other game once, in order."""
-import socket
-import subprocess
-import time
 import unittest
 
-from harness import scratch
 from online import LOSE, WIN, Player, Round, assert_moves_agree
-from services import CutProxy, Server
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class RedisProcess:
-    """redis-server on a free loopback port in a scratch directory, owned by the test; what it
-    saved is there again after a kill and a start."""
-
-    def __init__(self):
-        self.port = free_port()
-        self.dir = scratch("drelvan-redis-")
-        self.proc = None
-        self.start()
-
-    @property
-    def url(self):
-        return f"redis://127.0.0.1:{self.port}"
-
-    def start(self):
-        self.proc = subprocess.Popen(
-            ["/usr/bin/redis-server", "--port", str(self.port), "--bind", "127.0.0.1", "--save", "",
-             "--appendonly", "no", "--daemonize", "no", "--dir", self.dir],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 20
-        while self.command(b"PING") != b"+PONG":
-            if time.monotonic() > deadline or self.proc.poll() is not None:
-                raise AssertionError("redis-server did not start")
-            time.sleep(0.05)  # pacing only: what is waited for is its answer
-
-    def command(self, name):
-        try:
-            with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
-                s.sendall(name + b"\r\n")
-                return s.recv(64).strip()
-        except OSError:
-            return None
-
-    def kill(self):
-        self.proc.kill()
-        self.proc.wait()
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            self.proc.wait(timeout=20)
+from services import CutProxy, RedisProcess, Server
 
 
 class OnRedis(unittest.TestCase):

@@ -19,25 +19,25 @@ protected:
 
     static std::optional<bus::Ticket> join(bus::Bus& bus, const std::string& player) {
         return await<std::optional<bus::Ticket>>([&](auto done) {
-            bus.queue().join(bus::Ticket{player, bus.node()}, done);
+            bus.queue().join(bus::Ticket{player, bus.node(), "profile of " + player}, done);
         });
     }
 };
 
-// A room lives in the process of its two players: a player is paired with one of its own
-// process, never with a player whose process would not know of the room.
-TEST_F(RedisNodes, PlayersArePairedWithinTheirProcessAndCodesAreOneSet) {
+// One queue and one set of codes over every process: the ticket names the process that must seat
+// the player, and carries what a room elsewhere needs to know of it.
+TEST_F(RedisNodes, PlayersOfDifferentProcessesArePairedAndCodesAreOneSet) {
     EXPECT_FALSE(join(a_.bus(), "a1"));
-    EXPECT_FALSE(join(b_.bus(), "b1")) << "a1 is on another process";
-    const auto partner = join(a_.bus(), "a2");
+    const auto partner = join(b_.bus(), "b1");
     ASSERT_TRUE(partner);
     EXPECT_EQ(partner->player, "a1");
     EXPECT_EQ(partner->node, a_.bus().node());
+    EXPECT_EQ(partner->profile, "profile of a1");
     EXPECT_NE(a_.bus().node(), b_.bus().node());
 
     auto create = [](bus::Bus& bus, const std::string& owner) {
         return await<bool>([&](auto done) {
-            bus.invites().create("KMN234", bus::Ticket{owner, bus.node()}, 60s, done);
+            bus.invites().create("KMN234", bus::Ticket{owner, bus.node(), "profile of " + owner}, 60s, done);
         });
     };
     auto take = [](bus::Bus& bus, const std::string& taker) {
@@ -45,12 +45,13 @@ TEST_F(RedisNodes, PlayersArePairedWithinTheirProcessAndCodesAreOneSet) {
     };
     EXPECT_TRUE(create(a_.bus(), "host"));
     EXPECT_FALSE(create(b_.bus(), "other")) << "a code is unique over every process";
+    EXPECT_TRUE(take(a_.bus(), "host").own);
     const auto elsewhere = take(b_.bus(), "guest-on-b");
-    EXPECT_FALSE(elsewhere.owner);
-    EXPECT_FALSE(elsewhere.own);
-    const auto here = take(a_.bus(), "guest-on-a");
-    ASSERT_TRUE(here.owner) << "the invitation stayed for a player of its own process";
-    EXPECT_EQ(here.owner->player, "host");
+    ASSERT_TRUE(elsewhere.owner) << "a player of any process takes it";
+    EXPECT_EQ(elsewhere.owner->player, "host");
+    EXPECT_EQ(elsewhere.owner->node, a_.bus().node());
+    EXPECT_EQ(elsewhere.owner->profile, "profile of host");
+    EXPECT_FALSE(take(a_.bus(), "late").owner) << "taken once";
 }
 
 TEST_F(RedisNodes, ManySimultaneousJoinsOnTwoProcessesPairEveryPlayerOnce) {
@@ -58,6 +59,7 @@ TEST_F(RedisNodes, ManySimultaneousJoinsOnTwoProcessesPairEveryPlayerOnce) {
     constexpr int kThreads = 8;
     std::mutex mutex;
     std::map<std::string, int> seen;  // player -> times paired
+    int across = 0;                   // pairs of players of different processes
     std::atomic<int> answers = 0;
     std::promise<void> all;
     auto onAnswer = [&](const std::string& arriving, const std::optional<bus::Ticket>& partner) {
@@ -65,7 +67,9 @@ TEST_F(RedisNodes, ManySimultaneousJoinsOnTwoProcessesPairEveryPlayerOnce) {
             std::lock_guard lock(mutex);
             ++seen[arriving];
             ++seen[partner->player];
-            EXPECT_EQ(arriving[0], partner->player[0]) << "paired within one process";
+            if (arriving[0] != partner->player[0]) {
+                ++across;
+            }
         }
         if (++answers == kPlayers) {
             all.set_value();
@@ -92,26 +96,24 @@ TEST_F(RedisNodes, ManySimultaneousJoinsOnTwoProcessesPairEveryPlayerOnce) {
     for (const auto& [player, times] : seen) {
         EXPECT_EQ(times, 1) << player;
     }
-    for (RedisNode* node : {&a_, &b_}) {
-        EXPECT_EQ(redis_.command({"LLEN", bus::keys::queue(node->bus().node())}),
-                  std::vector<std::string>{"0"});
-    }
+    EXPECT_GT(across, 0);
+    EXPECT_EQ(redis_.command({"LLEN", bus::keys::kQueue}), std::vector<std::string>{"0"});
 }
 
-TEST_F(RedisNodes, AStoppedProcessLeavesNoQueueBehind) {
+TEST_F(RedisNodes, AStoppedProcesssWaitingPlayersAreNeverPaired) {
     EXPECT_FALSE(join(a_.bus(), "waiting"));
-    const std::string queue = bus::keys::queue(a_.bus().node());
-    EXPECT_EQ(redis_.command({"LLEN", queue}), std::vector<std::string>{"1"});
-    const auto ttl = redis_.command({"PTTL", queue});
+    const std::string live = bus::keys::node(a_.bus().node());
+    const auto ttl = redis_.command({"PTTL", live});
     ASSERT_EQ(ttl.size(), 1u);
-    EXPECT_GT(std::stoll(ttl[0]), 0) << "a process that dies leaves a queue that expires";
+    EXPECT_GT(std::stoll(ttl[0]), 0) << "a process that dies leaves a live key that expires";
     a_.bus().stop();
     const auto deadline = std::chrono::steady_clock::now() + kAnswerDeadline;
-    while (redis_.command({"EXISTS", queue}) != std::vector<std::string>{"0"} &&
+    while (redis_.command({"EXISTS", live}) != std::vector<std::string>{"0"} &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
-    EXPECT_EQ(redis_.command({"EXISTS", queue}), std::vector<std::string>{"0"});
+    EXPECT_FALSE(join(b_.bus(), "arriving")) << "the one waiting on the stopped process is passed over";
+    EXPECT_EQ(redis_.command({"LRANGE", bus::keys::kQueue, "0", "-1"}), std::vector<std::string>{"arriving"});
 }
 
 TEST_F(RedisNodes, ASeatsStreamIsServedByAnyProcess) {

@@ -6,76 +6,14 @@
 #include <thread>
 
 #include "RedisServer.h"
+#include "RoundSupport.h"
 #include "bus/RedisKeys.h"
-#include "room/WordBank.h"
 #include "support/server/ServerProcess.h"
-#include "support/server/TestPlayer.h"
 
 namespace drelvan::testing {
 namespace {
 
 using proto::HostCode;
-
-const room::WordBank& words() {
-    static const room::WordBank bank = room::WordBank::load(DRELVAN_ASSETS);
-    return bank;
-}
-
-struct Round {
-    TestPlayer* mover = nullptr;
-    TestPlayer* other = nullptr;
-    std::string letters;  // the word's letters, each once, in the order they first appear
-};
-
-// Both players matched, each past the other's card and 'b', both offers made, 'f' and 'g' read.
-Round playToTheRound(TestPlayer& first, TestPlayer& second) {
-    first.send(R"({"t":"quick"})");
-    EXPECT_NE(first.text().find("queued"), std::string::npos);
-    second.send(R"({"t":"quick"})");
-    const std::string room = first.matched();
-    EXPECT_EQ(second.matched(), room);
-    for (TestPlayer* player : {&first, &second}) {
-        EXPECT_EQ(player->frame().kind, proto::ServerKind::Opponent);
-        EXPECT_EQ(player->message(), "b");
-    }
-    for (TestPlayer* player : {&first, &second}) {
-        player->relay(HostCode::WordOffer, 'c', 3);
-        player->relay(HostCode::CategoryOffer, 20);
-    }
-    Round round;
-    for (TestPlayer* player : {&first, &second}) {
-        const std::string agreement = player->message();
-        EXPECT_EQ(agreement.size(), 5u);
-        if (agreement.size() == 5 && agreement[2] == 0) {
-            round.mover = player;
-        }
-        EXPECT_EQ(player->message(), "g");
-    }
-    EXPECT_NE(round.mover, nullptr);
-    round.other = round.mover == &first ? &second : &first;
-    for (const char c : words().word(20, 'c', 3).value_or("")) {
-        if (round.letters.find(c) == std::string::npos) {
-            round.letters += c;
-        }
-    }
-    EXPECT_GE(round.letters.size(), 2u);
-    return round;
-}
-
-std::string hit(char letter) { return std::string({'h', static_cast<char>(letter - 'a'), 1}); }
-
-// The mover types the word's letters from the given one on and says it solved it; the other
-// hears each key and then its loss.
-void finish(const Round& round, std::size_t from) {
-    for (std::size_t k = from; k < round.letters.size(); ++k) {
-        round.mover->relay(HostCode::Key, round.letters[k] - 'a', 1);
-    }
-    round.mover->relay(HostCode::WordSolved, 0);
-    for (std::size_t k = from; k < round.letters.size(); ++k) {
-        EXPECT_EQ(round.other->message(), hit(round.letters[k]));
-    }
-    EXPECT_EQ(round.other->message(), "i");
-}
 
 // A drelvan-server that is expected to exit at once: its status and what it wrote on stderr.
 struct ServerExit {
@@ -192,10 +130,10 @@ TEST(ServerOnRedis, ThePagesFiguresCountEveryProcess) {
     ServerProcess b({"--no-bot", "--redis", redis.url()});
     TestPlayer onA(a.port(), "Ann");
     TestPlayer onB(b.port(), "Bo");
-    onA.send(R"({"t":"quick"})");
-    onB.send(R"({"t":"quick"})");
-    EXPECT_NE(onA.text().find("queued"), std::string::npos);
-    EXPECT_NE(onB.text().find("queued"), std::string::npos);
+    onA.send(R"({"t":"invite"})");
+    onB.send(R"({"t":"invite"})");
+    EXPECT_NE(onA.text().find("invited"), std::string::npos);
+    EXPECT_NE(onB.text().find("invited"), std::string::npos);
     // The page asks Redis once a second: it is read again, a little later each time, until it
     // shows both players.
     const std::string expected = R"(<div class="figure" id="online"><b>2</b>players online</div>)";
@@ -206,29 +144,6 @@ TEST(ServerOnRedis, ThePagesFiguresCountEveryProcess) {
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_NE(page.find(expected), std::string::npos) << page;
-    EXPECT_EQ(a.stop(), 0);
-    EXPECT_EQ(b.stop(), 0);
-}
-
-// Two processes on one Redis: a player is paired within its own process, so nobody is taken from
-// the queue by a process that could not seat it; each here gets the bot.
-TEST(ServerOnRedis, PlayersOfTwoProcessesAreNeverLostBetweenThem) {
-    RedisServer redis;
-    ServerProcess a({"--bot-after", "0.2", "--redis", redis.url()});
-    ServerProcess b({"--bot-after", "0.2", "--redis", redis.url()});
-    TestPlayer onA(a.port(), "Ann");
-    TestPlayer onB(b.port(), "Bo");
-    for (TestPlayer* player : {&onA, &onB}) {
-        player->send(R"({"t":"quick"})");
-    }
-    const std::string roomA = onA.matched();
-    const std::string roomB = onB.matched();
-    EXPECT_NE(roomA, roomB);
-    for (TestPlayer* player : {&onA, &onB}) {
-        const proto::ServerFrame card = player->frame();
-        ASSERT_EQ(card.kind, proto::ServerKind::Opponent);
-        EXPECT_EQ(player->message(), "b");
-    }
     EXPECT_EQ(a.stop(), 0);
     EXPECT_EQ(b.stop(), 0);
 }

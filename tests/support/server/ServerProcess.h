@@ -92,6 +92,15 @@ public:
         return exitStatus_;
     }
 
+    // Gone at once, as a crashed machine would be (SIGKILL); answers the signal's status.
+    int kill() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return exitStatus_;
+    }
+
     std::uint16_t port() const { return port_; }
     const std::string& firstLine() const { return firstLine_; }
     // Waits for a line of the log holding the text; false when none comes in time.

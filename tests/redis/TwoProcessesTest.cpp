@@ -1,0 +1,120 @@
+// Two real drelvan-server processes on one real redis-server: players connected to different
+// processes meet and play, and a killed process's round finishes on the other.
+#include <gtest/gtest.h>
+
+#include "RedisServer.h"
+#include "RoundSupport.h"
+#include "proto/CloseCodes.h"
+#include "support/server/ServerProcess.h"
+
+namespace drelvan::testing {
+namespace {
+
+std::vector<std::string> onRedis(const RedisServer& redis) { return {"--no-bot", "--redis", redis.url()}; }
+
+std::string field(const std::string& message, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const std::size_t at = message.find(key);
+    if (at == std::string::npos) {
+        return {};
+    }
+    std::size_t from = at + key.size();
+    if (message[from] == '"') {
+        ++from;
+        return message.substr(from, message.find('"', from) - from);
+    }
+    return message.substr(from, message.find_first_of(",}", from) - from);
+}
+
+class TwoProcesses : public ::testing::Test {
+protected:
+    RedisServer redis_;
+    ServerProcess a_{onRedis(redis_)};
+    ServerProcess b_{onRedis(redis_)};
+};
+
+TEST_F(TwoProcesses, PlayersOnDifferentProcessesPlayARoundToAResult) {
+    TestPlayer ann(a_.port(), "Ann");
+    TestPlayer bo(b_.port(), "Bo");
+    const Round round = playToTheRound(ann, bo);
+    ASSERT_NE(round.mover, nullptr);
+    // Each key reaches the other side as its 'h', in order, then the loss; the mover's own view
+    // goes on with a rematch that both agree on.
+    finish(round, 0);
+    for (TestPlayer* player : {&ann, &bo}) {
+        player->relay(HostCode::Rematch, 0);
+    }
+    for (TestPlayer* player : {&ann, &bo}) {
+        EXPECT_EQ(player->message(), "b");
+    }
+}
+
+TEST_F(TwoProcesses, AnInvitationIsTakenByAPlayerOfAnotherProcess) {
+    TestPlayer host(a_.port(), "Ann");
+    TestPlayer guest(b_.port(), "Bo");
+    host.send(R"({"t":"invite"})");
+    const std::string code = field(host.text(), "code");
+    ASSERT_EQ(code.size(), 6u);
+    guest.send(R"({"t":"join","code":")" + code + R"("})");
+    const std::string room = host.matched();
+    EXPECT_EQ(guest.matched(), room);
+    const Round round = toTheRound(host, guest);
+    ASSERT_NE(round.mover, nullptr);
+    finish(round, 0);
+}
+
+TEST_F(TwoProcesses, AKilledProcessesRoundFinishesOnTheOther) {
+    TestPlayer ann(a_.port(), "Ann");
+    TestPlayer bo(b_.port(), "Bo");
+    // Bo arrived second: its process runs the room.
+    const Round round = playToTheRound(ann, bo);
+    ASSERT_NE(round.mover, nullptr);
+    round.mover->relay(HostCode::Key, round.letters[0] - 'a', 1);
+    EXPECT_EQ(round.other->message(), hit(round.letters[0]));
+
+    EXPECT_EQ(b_.kill(), 128 + SIGKILL);
+    bo.reconnect(a_.port());
+    const std::string resumed = bo.text();
+    EXPECT_NE(resumed.find("\"resumed\""), std::string::npos) << resumed;
+    EXPECT_EQ(field(resumed, "got"), std::to_string(bo.sent()));
+    // Every frame once and in order (the players check each number), the round to its end.
+    finish(round, 1);
+    EXPECT_TRUE(a_.waitForLog("taken over from its gone process")) << a_.log();
+}
+
+TEST_F(TwoProcesses, BadInputThroughTheOtherProcessIsRefused) {
+    TestPlayer ann(a_.port(), "Ann");
+    TestPlayer bo(b_.port(), "Bo");
+    const Round round = playToTheRound(ann, bo);
+    ASSERT_NE(round.mover, nullptr);
+
+    // A seat's secret made up, for a room that exists, on the process that does not hold it.
+    client::PlayClient forger("127.0.0.1", b_.port());
+    forger.sendText(R"({"t":"resume","seat":")" + std::string(32, 'a') + R"(","room":")" + ann.room() +
+                    R"(","last":0})");
+    client::Received refused = forger.receive(kWait);
+    while (refused.kind == client::Received::Kind::Text) {
+        refused = forger.receive(kWait);
+    }
+    EXPECT_EQ(refused.kind, client::Received::Kind::Closed);
+    EXPECT_EQ(refused.closeCode, proto::kClosePolicy);
+
+    // A relay frame from a player in no room.
+    TestPlayer stranger(b_.port(), "Cy");
+    stranger.relay(HostCode::Key, 0, 1);
+    EXPECT_EQ(stranger.client().receive(kWait).closeCode, proto::kClosePolicy);
+
+    // Ann waited, so her seat is served by her process for the room on Bo's: a number she sent
+    // already is refused there, and Bo hears she left.
+    ann.setSent(ann.sent() - 1);
+    ann.relay(HostCode::Key, round.letters[0] - 'a', 1);
+    client::Received closed = ann.client().receive(kWait);
+    while (closed.kind == client::Received::Kind::Binary) {
+        closed = ann.client().receive(kWait);
+    }
+    EXPECT_EQ(closed.closeCode, proto::kClosePolicy);
+    EXPECT_EQ(bo.message(), "j");
+}
+
+}  // namespace
+}  // namespace drelvan::testing
