@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
     net::ListenConfig listen;
     listen.address = options.listenAddress;
     listen.port = options.listenPort;
+    listen.oneIoThread = options.threads == 1;
     if (options.tlsCert) {
         listen.tls = net::TlsFiles{*options.tlsCert, *options.tlsKey};
     }

@@ -3,7 +3,9 @@
 //   relay    N rooms of two scripted players playing real rounds (offers, keys, solved words,
 //            rematches) at a set key rate; relayed frames a second, relay latency percentiles;
 //   match    pairs where one player waits and the other asks: time to "matched", percentiles;
-//   idle     K connections that said hello and ping every 5 s; the server's RSS and CPU.
+//   idle     K connections that said hello and ping every 4 s, held by client processes of their
+//            own; the server's RSS and CPU (with --idle-servers P: P server processes on the same
+//            core, one bus in a redis-server, the connections spread over them).
 // Server CPU is read from /proc (user + system time of the server process over the phase). With
 // --redis the server's bus is a redis-server of the benchmark's own (loopback, a free port, no
 // persistence, pinned to core 1), whose CPU the relay phase reports too.
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -60,6 +63,7 @@ struct Options {
     int matchTrials = 2000;
     int idle = 20000;
     int idleSeconds = 10;
+    int idleServers = 1;  // server processes sharing the idle connections, one bus in Redis
     int clientThreads = 4;
     bool redis = false;
 };
@@ -70,6 +74,8 @@ struct ServerChild {
     pid_t pid = -1;
     std::uint16_t port = 0;
 };
+
+std::string dataDirOf(pid_t server) { return "/tmp/drelvan-server-load-" + std::to_string(server); }
 
 ServerChild startServer(const Options& options, const std::string& redisUrl) {
     int out[2];
@@ -86,7 +92,7 @@ ServerChild startServer(const Options& options, const std::string& redisUrl) {
         ::dup2(out[1], STDOUT_FILENO);
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, STDERR_FILENO);
-        std::string dataDir = "/tmp/drelvan-server-load-" + std::to_string(::getpid());
+        std::string dataDir = dataDirOf(::getpid());
         std::vector<std::string> arguments{options.server, "--no-bot", "--threads", "1",
                                            "--data-dir",   dataDir,    "--assets",  options.assets};
         if (!redisUrl.empty()) {
@@ -109,6 +115,14 @@ ServerChild startServer(const Options& options, const std::string& redisUrl) {
     const std::string text(line);
     child.port = static_cast<std::uint16_t>(std::stoi(text.substr(text.rfind(':') + 1)));
     return child;
+}
+
+void stopServer(const ServerChild& server) {
+    ::kill(server.pid, SIGTERM);
+    int status = 0;
+    ::waitpid(server.pid, &status, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDirOf(server.pid), ignored);
 }
 
 struct Usage {
@@ -569,41 +583,113 @@ void matchPhase(Shared& shared) {
     std::printf("  matching p99          %.3f ms\n", shared.match.percentile(0.99) / 1000);
 }
 
-void idlePhase(Shared& shared, pid_t server) {
-    const Options& o = shared.options;
-    const Usage empty = usageOf(server);
-    Clients clients(o.clientThreads);
-    std::vector<std::shared_ptr<Player>> players;
+// One client process of the idle phase: opens `count` connections to the port, reports how many
+// said hello (and how many failed) on reportFd, holds them until stopFd closes, then exits.
+[[noreturn]] void holdIdleConnections(Shared& shared, std::uint16_t port, int count, int reportFd,
+                                      int stopFd) {
+    shared.port = port;
     shared.connected = 0;
     shared.failed = 0;
-    for (int i = 0; i < o.idle; ++i) {
-        auto player =
-            std::make_shared<Player>(clients.io(static_cast<std::size_t>(i)), shared, Player::Role::Idle, i);
-        asio::post(clients.io(static_cast<std::size_t>(i)), [player] { player->start([] {}); });
-        players.push_back(player);
-        if (i % 500 == 499) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        Clients clients(shared.options.clientThreads);
+        std::vector<std::shared_ptr<Player>> players;
+        for (int i = 0; i < count; ++i) {
+            auto player = std::make_shared<Player>(clients.io(static_cast<std::size_t>(i)), shared,
+                                                   Player::Role::Idle, i);
+            asio::post(clients.io(static_cast<std::size_t>(i)), [player] { player->start([] {}); });
+            players.push_back(player);
+            if (i % 500 == 499) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        waitUntil([&] { return shared.connected.load() + shared.failed.load() >= count; },
+                  std::chrono::seconds(120));
+        const std::string report =
+            std::to_string(shared.connected.load()) + " " + std::to_string(shared.failed.load()) + "\n";
+        (void)!::write(reportFd, report.data(), report.size());
+        char byte = 0;
+        while (::read(stopFd, &byte, 1) > 0) {
+        }
+        shared.stopping = true;
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            asio::post(clients.io(i), [player = players[i]] { player->close(); });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
-    waitUntil([&] { return shared.connected.load() + shared.failed.load() >= o.idle; },
-              std::chrono::seconds(120));
+    ::_exit(0);
+}
+
+// The idle connections, spread evenly over the servers (all pinned to the same core), each
+// server's share held by a client process of its own: one process cannot open more files than the
+// open-files limit, on either side.
+void idlePhase(Shared& shared, const std::vector<ServerChild>& servers) {
+    const Options& o = shared.options;
+    const auto usageOfAll = [&servers] {
+        Usage total;
+        for (const ServerChild& server : servers) {
+            const Usage one = usageOf(server.pid);
+            total.cpuSeconds += one.cpuSeconds;
+            total.rssKiB += one.rssKiB;
+        }
+        return total;
+    };
+    const Usage empty = usageOfAll();
+    struct Holder {
+        pid_t pid = -1;
+        FILE* report = nullptr;
+        int stop = -1;
+    };
+    std::vector<Holder> holders;
+    const int share = o.idle / static_cast<int>(servers.size());
+    for (std::size_t k = 0; k < servers.size(); ++k) {
+        const int count = share + (k == 0 ? o.idle % static_cast<int>(servers.size()) : 0);
+        int report[2];
+        int stop[2];
+        if (::pipe(report) != 0 || ::pipe(stop) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(report[0]);
+            ::close(stop[1]);
+            for (const Holder& other : holders) {
+                ::close(other.stop);
+            }
+            holdIdleConnections(shared, servers[k].port, count, report[1], stop[0]);
+        }
+        ::close(report[1]);
+        ::close(stop[0]);
+        holders.push_back({pid, ::fdopen(report[0], "r"), stop[1]});
+    }
+    int held = 0;
+    int failed = 0;
+    for (const Holder& holder : holders) {
+        int one = 0;
+        int bad = 0;
+        if (std::fscanf(holder.report, "%d %d", &one, &bad) == 2) {
+            held += one;
+            failed += bad;
+        }
+    }
     std::this_thread::sleep_for(kSettle);
-    const Usage before = usageOf(server);
+    const Usage before = usageOfAll();
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(o.idleSeconds));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const Usage after = usageOf(server);
-    std::printf("idle: %d connections asked, %d held (said hello), %d failed\n", o.idle,
-                shared.connected.load(), shared.failed.load());
+    const Usage after = usageOfAll();
+    std::printf(
+        "idle: %d connections asked of %zu server process%s on core 0, %d held (said hello), %d failed\n",
+        o.idle, servers.size(), servers.size() == 1 ? "" : "es", held, failed);
     std::printf("  server RSS            %.1f MiB (%.1f MiB before; %.1f KiB a connection)\n",
                 static_cast<double>(after.rssKiB) / 1024, static_cast<double>(empty.rssKiB) / 1024,
-                static_cast<double>(after.rssKiB - empty.rssKiB) / std::max(1, shared.connected.load()));
+                static_cast<double>(after.rssKiB - empty.rssKiB) / std::max(1, held));
     std::printf("  server CPU            %.1f %% of one core (pings every %lld s)\n",
                 100 * (after.cpuSeconds - before.cpuSeconds) / seconds,
                 static_cast<long long>(kPingEvery.count()));
-    shared.stopping = true;
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        asio::post(clients.io(i), [player = players[i]] { player->close(); });
+    for (const Holder& holder : holders) {
+        ::close(holder.stop);
+        std::fclose(holder.report);
+        int status = 0;
+        ::waitpid(holder.pid, &status, 0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 // Raises the open-files limit towards what the phases need; answers the limit reached. The server
@@ -656,6 +742,8 @@ int main(int argc, char** argv) {
             o.idle = std::stoi(value);
         else if (name == "--idle-seconds")
             o.idleSeconds = std::stoi(value);
+        else if (name == "--idle-servers")
+            o.idleServers = std::max(1, std::stoi(value));
         else if (name == "--client-threads")
             o.clientThreads = std::stoi(value);
         else {
@@ -667,37 +755,43 @@ int main(int argc, char** argv) {
         std::cerr
             << "usage: server_load --server PATH --assets DIR [--rooms N] [--keys-per-second K] [--seconds "
                "S]\n"
-               "                   [--match-trials N] [--idle N] [--idle-seconds S] [--client-threads T] "
-               "[--redis]\n";
+               "                   [--match-trials N] [--idle N] [--idle-seconds S] [--idle-servers P]\n"
+               "                   [--client-threads T] [--redis]\n";
         return 2;
     }
     constexpr int kSpareFiles = 100;
     const long files = raiseOpenFiles(o.idle + o.rooms * 2 + 1024);
-    if (o.idle > files - kSpareFiles) {
-        o.idle = static_cast<int>(files - kSpareFiles);
+    if (o.idle / o.idleServers > files - kSpareFiles) {
+        o.idle = static_cast<int>(files - kSpareFiles) * o.idleServers;
         std::printf("idle connections capped at %d by the open-files limit\n", o.idle);
     }
     Shared shared;
     shared.options = o;
     shared.words = drelvan::room::WordBank::load(o.assets);
     std::optional<drelvan::testing::RedisServer> redis;
-    if (o.redis) {
+    const auto startRedis = [&] {
         redis.emplace();
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(1, &one);
         ::sched_setaffinity(redis->pid(), sizeof one, &one);
         shared.redis = redis->pid();
-    }
-    const ServerChild server = startServer(o, redis ? redis->url() : std::string());
-    shared.port = server.port;
-    std::printf("server pid %d on port %u, pinned to core 0, 1 I/O thread%s\n", server.pid, server.port,
-                redis ? ", its bus in a redis-server pinned to core 1" : "");
-    if (o.rooms > 0) relayPhase(shared, server.pid);
+    };
+    if (o.redis) startRedis();
+    std::vector<ServerChild> servers{startServer(o, redis ? redis->url() : std::string())};
+    shared.port = servers[0].port;
+    std::printf("server pid %d on port %u, pinned to core 0, 1 I/O thread%s\n", servers[0].pid,
+                servers[0].port, redis ? ", its bus in a redis-server pinned to core 1" : "");
+    if (o.rooms > 0) relayPhase(shared, servers[0].pid);
     if (o.matchTrials > 0) matchPhase(shared);
-    if (o.idle > 0) idlePhase(shared, server.pid);
-    ::kill(server.pid, SIGTERM);
-    int status = 0;
-    ::waitpid(server.pid, &status, 0);
+    if (o.idle > 0 && o.idleServers > 1) {
+        // Several processes on one core serve one pool of players through one bus.
+        stopServer(servers[0]);
+        servers.clear();
+        if (!redis) startRedis();
+        for (int k = 0; k < o.idleServers; ++k) servers.push_back(startServer(o, redis->url()));
+    }
+    if (o.idle > 0) idlePhase(shared, servers);
+    for (const ServerChild& server : servers) stopServer(server);
     return 0;
 }

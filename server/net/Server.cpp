@@ -17,9 +17,11 @@
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Log.h"
 #include "net/BeastRequest.h"
+#include "net/CorkingSocket.h"
 #include "net/NetLimits.h"
 #include "proto/CloseCodes.h"
 #include "proto/Limits.h"
@@ -59,9 +61,16 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
           config(std::move(listen)),
           routes(httpRoutes),
           playHandlers(std::move(play)),
-          acceptor(asio::make_strand(ioContext)),
+          acceptor(sessionExecutor()),
           workers(kBlockingWorkers) {}
 
+    // With one I/O thread every handler already runs one at a time: a strand would only add work.
+    asio::any_io_executor sessionExecutor() {
+        if (config.oneIoThread) {
+            return io.get_executor();
+        }
+        return asio::make_strand(io);
+    }
     void accept();
     void add(PlaySessionBase* key, std::weak_ptr<PlaySessionBase> session) {
         std::lock_guard lock(mutex);
@@ -86,10 +95,21 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
 namespace {
 
+tcp::socket& socketOf(tcp::socket& socket) { return socket; }
+tcp::socket& socketOf(PlainStream& stream) { return stream.socket(); }
+
+// What a play socket runs on once upgraded: plain connections leave the HTTP stream (and its
+// time-outs, which the WebSocket layer replaces with its own) for a corking socket.
 template <class Stream>
-tcp::socket::lowest_layer_type& socketOf(Stream& stream) {
-    return beast::get_lowest_layer(stream).socket().lowest_layer();
-}
+struct PlayLayerOf {
+    using type = Stream;
+    static Stream from(Stream&& stream) { return std::move(stream); }
+};
+template <>
+struct PlayLayerOf<PlainStream> {
+    using type = CorkingSocket;
+    static CorkingSocket from(PlainStream&& stream) { return CorkingSocket(stream.release_socket()); }
+};
 
 template <class Stream>
 class WebSocketSession final : public PlaySessionBase,
@@ -103,7 +123,9 @@ public:
           silence_(ws_.get_executor()) {}
 
     void run(http::request<http::string_body> request) {
-        beast::get_lowest_layer(ws_).expires_never();
+        if constexpr (std::is_same_v<Stream, TlsStream>) {
+            beast::get_lowest_layer(ws_).expires_never();
+        }
         websocket::stream_base::timeout timeouts{};
         timeouts.handshake_timeout = kCloseTimeout;
         timeouts.idle_timeout = websocket::stream_base::none();
@@ -161,8 +183,8 @@ private:
         }
         lastActivity_ = std::chrono::steady_clock::now();
         const bool text = ws_.got_text();
-        const std::string frame = beast::buffers_to_string(buffer_.data());
-        buffer_.consume(buffer_.size());
+        // A whole message sits in the flat buffer: the handler reads it in place.
+        const std::string_view frame(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
         if (!closing_) {
             if (!takeToken()) {
                 startClose(proto::kCloseRateLimited, "rate limit exceeded");
@@ -172,6 +194,7 @@ private:
                 handler_->onBinary(frame);
             }
         }
+        buffer_.consume(buffer_.size());
         read();
     }
 
@@ -213,15 +236,39 @@ private:
         core::logLine("play " + remote_ + ": lost: silent for 8 s");
         lostReason_ = true;
         beast::error_code ignored;
-        socketOf(ws_.next_layer()).close(ignored);
+        socketOf(beast::get_lowest_layer(ws_)).close(ignored);
     }
 
+    // Frames sent from any thread wait here; one handler on the session's executor takes every
+    // frame that arrived before it ran, so a burst costs one hand-over, not one a frame.
     void post(std::string data, bool text) {
-        asio::post(ws_.get_executor(), [self = this->shared_from_this(), data = std::move(data),
-                                        text]() mutable { self->enqueue(std::move(data), text); });
+        {
+            std::lock_guard lock(arrivingMutex_);
+            arriving_.push_back(Outgoing{std::move(data), text});
+            if (takePosted_) {
+                return;
+            }
+            takePosted_ = true;
+        }
+        asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->takeArriving(); });
     }
 
-    void enqueue(std::string data, bool text) {
+    void takeArriving() {
+        {
+            std::lock_guard lock(arrivingMutex_);
+            taking_.swap(arriving_);
+            takePosted_ = false;
+        }
+        for (Outgoing& frame : taking_) {
+            enqueue(std::move(frame));
+        }
+        taking_.clear();
+        if (!writing_ && !queue_.empty() && !closing_) {
+            write();
+        }
+    }
+
+    void enqueue(Outgoing frame) {
         if (closing_ || ended_) {
             return;
         }
@@ -229,14 +276,14 @@ private:
             startClose(proto::kCloseTooSlow, "too slow to read: outgoing queue full");
             return;
         }
-        queue_.push_back(Outgoing{std::move(data), text});
-        if (!writing_) {
-            write();
-        }
+        queue_.push_back(std::move(frame));
     }
 
     void write() {
         writing_ = true;
+        if constexpr (std::is_same_v<Stream, CorkingSocket>) {
+            ws_.next_layer().moreFollows(queue_.size() > 1);
+        }
         ws_.text(queue_.front().text);
         ws_.async_write(asio::buffer(queue_.front().data),
                         beast::bind_front_handler(&WebSocketSession::onWrite, this->shared_from_this()));
@@ -316,6 +363,10 @@ private:
     beast::flat_buffer buffer_;
     std::shared_ptr<PlayHandler> handler_;
     std::deque<Outgoing> queue_;
+    std::mutex arrivingMutex_;
+    std::vector<Outgoing> arriving_;
+    std::vector<Outgoing> taking_;  // the frames being taken; kept to reuse its storage
+    bool takePosted_ = false;
     std::chrono::steady_clock::time_point lastActivity_{};
     std::chrono::steady_clock::time_point lastRefill_{};
     double tokens_ = 0;
@@ -391,7 +442,9 @@ private:
         if (websocket::is_upgrade(message)) {
             const std::string_view target = message.target();
             if (target.substr(0, target.find('?')) == kPlayPath && !server_->stopping) {
-                std::make_shared<WebSocketSession<Stream>>(std::move(stream_), server_, remote_)
+                using Layer = PlayLayerOf<Stream>;
+                std::make_shared<WebSocketSession<typename Layer::type>>(Layer::from(std::move(stream_)),
+                                                                         server_, remote_)
                     ->run(std::move(message));
                 return;
             }
@@ -481,7 +534,7 @@ private:
 
 void Server::Impl::accept() {
     acceptor.async_accept(
-        asio::make_strand(io), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+        sessionExecutor(), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
             if (self->stopping) {
                 return;
             }

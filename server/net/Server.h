@@ -23,6 +23,8 @@ struct ListenConfig {
     std::string address = "127.0.0.1";
     std::uint16_t port = 0;  // 0: an ephemeral port
     std::optional<TlsFiles> tls;
+    // The io_context runs on one thread only: sessions then need no strand.
+    bool oneIoThread = false;
 };
 
 inline constexpr const char* kPlayPath = "/play";

@@ -128,13 +128,14 @@ void PlaySession::control(const proto::ClientMessage& message) {
 }
 
 void PlaySession::onBinary(std::string_view bytes) {
-    const std::shared_ptr<Seat> current = seat();
+    std::shared_ptr<Seat> current;
     {
         std::lock_guard lock(mutex_);
         lastHeard_ = scheduler_.now();
         if (closing_) {
             return;
         }
+        current = seat_;
     }
     if (!current) {
         refuse("a relay frame before hello");
