@@ -120,15 +120,9 @@ void LocalPresence::figures(Answer<Figures> done) {
     done(figures);
 }
 
-LocalRoomStreams::Stream& LocalRoomStreams::stream(const std::string& room, int seat) {
-    const auto found = streams_.find(room);
-    Seats& seats = found != streams_.end() ? found->second : streams_[room];
-    return seats[static_cast<std::size_t>(seat)];
-}
-
 void LocalRoomStreams::append(const std::string& room, int seat, std::uint32_t seq, std::string frame) {
     std::lock_guard lock(mutex_);
-    Stream& stream = this->stream(room, seat);
+    Stream& stream = streams_[Key{room, seat}];
     if (seq != stream.frames.size() + 1) {
         return;  // the room numbers without gaps; anything else is not its frame
     }
@@ -140,17 +134,17 @@ void LocalRoomStreams::append(const std::string& room, int seat, std::uint32_t s
 
 Subscription LocalRoomStreams::subscribe(const std::string& room, int seat, std::uint32_t after, Sink sink) {
     std::lock_guard lock(mutex_);
-    Stream& stream = this->stream(room, seat);
+    Stream& stream = streams_[Key{room, seat}];
     for (std::size_t k = after; k < stream.frames.size(); ++k) {
         sink(static_cast<std::uint32_t>(k + 1), stream.frames[k]);
     }
     const std::uint64_t id = nextSink_++;
     stream.sinks.emplace(id, std::move(sink));
-    return Subscription([this, room, seat, id] {
+    return Subscription([this, key = Key{room, seat}, id] {
         std::lock_guard cancelLock(mutex_);
-        const auto it = streams_.find(room);
+        const auto it = streams_.find(key);
         if (it != streams_.end()) {
-            it->second[static_cast<std::size_t>(seat)].sinks.erase(id);
+            it->second.sinks.erase(id);
         }
     });
 }
@@ -171,7 +165,7 @@ void LocalRoomStreams::read(const std::string& room, int lane, std::uint32_t aft
 
 void LocalRoomStreams::drop(const std::string& room) {
     std::lock_guard lock(mutex_);
-    streams_.erase(room);
+    std::erase_if(streams_, [&](const auto& entry) { return entry.first.first == room; });
 }
 
 }  // namespace drelvan::bus

@@ -2,7 +2,6 @@
 // the call returns, outside the bus's locks.
 #pragma once
 
-#include <array>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -73,12 +72,15 @@ private:
         std::vector<std::string> frames;  // frame k has sequence number k + 1
         std::map<std::uint64_t, Sink> sinks;
     };
-    using Seats = std::array<Stream, 2>;
-    Stream& stream(const std::string& room, int seat);
+    using Key = std::pair<std::string, int>;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<std::string>()(key.first) * 31 + static_cast<std::size_t>(key.second);
+        }
+    };
 
     std::mutex mutex_;
-    // By room, then seat (0 or 1): a frame's lookup copies no key.
-    std::unordered_map<std::string, Seats> streams_;
+    std::unordered_map<Key, Stream, KeyHash> streams_;
     std::uint64_t nextSink_ = 1;
 };
 
