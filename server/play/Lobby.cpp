@@ -254,19 +254,22 @@ void Lobby::resumeFound(const proto::Resume& resume, const std::shared_ptr<net::
         seat->hold.cancel();
         seat->connection = connection;
         seat->nextIn = found.got + 1;
-        seatRemote(*seat, found.record.room, found.record.seat, resume.last,
-                   proto::resumedMessage(resume.room, found.got));
+        seatRemote(*seat, found.record.room, found.record.seat);
         recordSeat(*seat, found.record.room, found.record.seat);
     }
     directory_->mailOwner(resume.room, mailText("back", resume.room, found.record.seat));
     bus_.presence().online(ticketOf(*seat));
     core::logLine("room " + resume.room + ": seat " + std::to_string(found.record.seat) +
                   " resumed here, its room runs through the bus");
-    done(std::move(seat));
+    // The session holds the seat before its client can hear it is back and send.
+    done(seat);
+    std::lock_guard seatLock(seat->mutex);
+    if (seat->connection == connection) {
+        serveSeat(*seat, resume.last, proto::resumedMessage(resume.room, found.got));
+    }
 }
 
-void Lobby::seatRemote(Seat& seat, const std::string& room, int index, std::uint32_t after,
-                       std::string first) {
+void Lobby::seatRemote(Seat& seat, const std::string& room, int index) {
     seat.state = Seat::State::InRoom;
     seat.inviteCode.clear();
     seat.room.reset();
@@ -274,11 +277,14 @@ void Lobby::seatRemote(Seat& seat, const std::string& room, int index, std::uint
     seat.remoteRoom = room;
     seat.roomSeat = index;
     seat.remoteEnded = std::make_shared<std::atomic<bool>>(false);
+}
+
+void Lobby::serveSeat(Seat& seat, std::uint32_t after, std::string first) {
     tell(seat, std::move(first));
     auto connection = seat.connection;
     if (connection) {
         seat.frames = bus_.streams().subscribe(
-            room, index, after,
+            seat.remoteRoom, seat.roomSeat, after,
             [connection, ended = seat.remoteEnded](std::uint32_t, const std::string& frame) {
                 if (endsTheRoom(frame)) {
                     ended->store(true);
@@ -727,7 +733,8 @@ void Lobby::onMail(const std::string& text) {
             if ((seat->state == Seat::State::Queued || seat->state == Seat::State::Inviting) &&
                 seat->connection) {
                 seat->nextIn = 1;
-                seatRemote(*seat, mail->room, mail->seat, 0, proto::matchedMessage(mail->room));
+                seatRemote(*seat, mail->room, mail->seat);
+                serveSeat(*seat, 0, proto::matchedMessage(mail->room));
                 recordSeat(*seat, mail->room, mail->seat);
                 seated = true;
             }

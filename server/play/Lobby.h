@@ -79,9 +79,10 @@ private:
                      const bus::RoomDirectory::FoundSeat& found,
                      std::function<void(std::shared_ptr<Seat>)> done);
     void pairAcross(const bus::Ticket& waiting, const bus::Ticket& arriving);
-    // The seat's frames go to the room through its input stream; `first` (matched or resumed) is
-    // the text the client hears before the room's frames after `after`.
-    void seatRemote(Seat& seat, const std::string& room, int index, std::uint32_t after, std::string first);
+    // The seat's frames go to the room through its input stream.
+    void seatRemote(Seat& seat, const std::string& room, int index);
+    // Its client hears `first` (matched or resumed), then the room's frames after `after`.
+    void serveSeat(Seat& seat, std::uint32_t after, std::string first);
     void onMail(const std::string& text);
     void tick();
     void checkRemoteSeats();

@@ -2,8 +2,11 @@
 // processes meet and play, and a killed process's round finishes on the other.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "RedisServer.h"
 #include "RoundSupport.h"
+#include "bus/RedisKeys.h"
 #include "proto/CloseCodes.h"
 #include "support/server/ServerProcess.h"
 
@@ -71,6 +74,14 @@ TEST_F(TwoProcesses, AKilledProcessesRoundFinishesOnTheOther) {
     ASSERT_NE(round.mover, nullptr);
     round.mover->relay(HostCode::Key, round.letters[0] - 'a', 1);
     EXPECT_EQ(round.other->message(), hit(round.letters[0]));
+    // Bo's frames are all with the room in Redis before the kill (what a resume answers as "got").
+    const int boSeat = 1;
+    const std::string boInput = bus::keys::stream(bo.room(), bus::inputLane(boSeat));
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (redis_.command({"XLEN", boInput}) != std::vector<std::string>{std::to_string(bo.sent())} &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
 
     EXPECT_EQ(b_.kill(), 128 + SIGKILL);
     bo.reconnect(a_.port());
