@@ -7,6 +7,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
+#include "engine/platform/Trace.h"
 #include "host/HostMessage.h"
 #include "host/dNetworkManager.h"
 #include "stage/SafeareaManager.h"
@@ -19,6 +20,11 @@
 namespace {
 
 constexpr const char* kTickKey = "multiTick";
+
+// The matching screen closes at its tick, in real time in a window: a test waits on this line.
+void traceClosed(const char* why) {
+    eng::Trace::instance().event("matching", {{"closed", eng::Trace::str(why)}});
+}
 
 eng::Sprite* frameAt(const char* frame, eng::Vec2 position) {
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
@@ -130,6 +136,7 @@ void MultiLayer::matchingTick(float dt) {
         waitClock = 0;
         net->JniMessage(HOST_VS_MATCH_TIMEOUT, 0);
         net->MultiDataInit();
+        traceClosed("timeout");
         removeFromParent();
         return;
     }
@@ -137,10 +144,14 @@ void MultiLayer::matchingTick(float dt) {
     if (!front) return;
     switch (front->kind) {
         case versus::kMatchFailed:
-        case versus::kOpponentLeft:
+        case versus::kOpponentLeft: {
+            // The message goes with the queue MultiDataInit clears.
+            const char* why = front->kind == versus::kMatchFailed ? "failed" : "left";
             net->MultiDataInit();
+            traceClosed(why);
             removeFromParent();
             break;
+        }
         case versus::kMatchReady:
             net->JniMessage(HOST_VS_SCENE_ENTERING, 0);
             setKeyboardEnabled(false);

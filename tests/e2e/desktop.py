@@ -5,7 +5,7 @@ import os
 import subprocess
 import time
 
-from harness import scratch
+from harness import EVENT_WAIT_SECONDS, scratch
 
 BUILD = os.environ.get("DRELVAN_BUILD_DIR", "")
 
@@ -47,7 +47,7 @@ def trace_events(path):
         return [json.loads(line) for line in f if line.endswith("\n") and line.strip()]
 
 
-def wait_for(predicate, seconds=20, step=0.05):
+def wait_for(predicate, seconds=EVENT_WAIT_SECONDS, step=0.05):
     """Polls until predicate() holds; returns its last value (falsy when time ran out)."""
     end = time.monotonic() + seconds
     while True:

@@ -9,6 +9,9 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LAUNCHER = os.path.join(ROOT, "scripts", "drelvan")
 RECORD_OPEN = os.path.join(ROOT, "tests", "e2e", "record_open")
+# How long one awaited event may take before the test fails: enough for a CI machine of 2 cores
+# loaded far beyond them. A passing run never waits this long; it waits for the event.
+EVENT_WAIT_SECONDS = 300
 
 
 def scratch(prefix):

@@ -8,6 +8,7 @@ VS screen's 16 ticks) keep their proportions. Everything waits on trace events, 
 import string
 import time
 
+from harness import EVENT_WAIT_SECONDS
 from session import Session
 
 SPEED = 2.0
@@ -64,7 +65,7 @@ class Player:
         return self.game.close()
 
 
-def drive(players, until, speed=SPEED, timeout=90, what="the condition", frames_at_most=None):
+def drive(players, until, speed=SPEED, timeout=EVENT_WAIT_SECONDS, what="the condition", frames_at_most=None):
     """Runs every player's frames together, at most `speed` times real time, until until() (or
     until `frames_at_most` frames have run)."""
     start = time.monotonic()
@@ -187,6 +188,18 @@ def play_against_bot(player):
     pressed = set()
     bot_moves = []
     while player.result() is None:
+        # The bot's keys, those that came before the board was up included (frames that lag the
+        # server's real time, on a loaded machine, let them arrive during the VS screen).
+        moves = player.keys_received()[len(bot_moves):]
+        if moves:
+            for key, hit in moves:
+                pressed.add(chr(97 + key))
+                if not hit:
+                    my_turn = True
+            bot_moves.extend(moves)
+            # The game shows the opponent's keys one per half second: all of them before ours.
+            run_frames([player], SHOWN_AFTER_KEY * len(moves))
+            continue
         if my_turn:
             letter = next(c for c in sorted(set(word)) if c not in pressed)
             sent = len(player.keys_sent())
@@ -195,15 +208,7 @@ def play_against_bot(player):
             pressed.add(letter)
             run_frames([player], 6)
             continue
-        seen = len(player.keys_received())
+        seen = len(bot_moves)
         drive([player], lambda: len(player.keys_received()) > seen or player.result() is not None,
               what="the bot's move")
-        moves = player.keys_received()[seen:]
-        for key, hit in moves:
-            pressed.add(chr(97 + key))
-            if not hit:
-                my_turn = True
-        bot_moves.extend(moves)
-        # The game shows the opponent's keys one per half second: all of them before ours.
-        run_frames([player], SHOWN_AFTER_KEY * len(moves))
     return word, bot_moves

@@ -2,6 +2,7 @@
 TCP proxy in front of a server whose connections a test can cut (the link dies, the processes live
 on); in front of several servers, the proxy is their one address: each new connection goes to the
 first that answers."""
+import datetime
 import os
 import selectors
 import socket
@@ -9,7 +10,7 @@ import subprocess
 import threading
 import time
 
-from harness import ROOT, scratch
+from harness import EVENT_WAIT_SECONDS, ROOT, scratch
 
 BUILD = os.environ.get("DRELVAN_BUILD_DIR", os.path.join(ROOT, "build", "release"))
 SERVER = os.environ.get("DRELVAN_SERVER", os.path.join(BUILD, "server", "drelvan-server"))
@@ -19,7 +20,7 @@ FIRST_LINE = "drelvan-server listening on "
 class Server:
     """One drelvan-server process on an ephemeral loopback port; `url` is what --server takes."""
 
-    def __init__(self, *options, timeout=20):
+    def __init__(self, *options, timeout=EVENT_WAIT_SECONDS):
         self.work = scratch("drelvan-server-")
         self.log_path = os.path.join(self.work, "server.log")
         self._log = open(self.log_path, "w", encoding="utf-8")
@@ -53,6 +54,15 @@ class Server:
         """Gone at once, as a crashed machine would be."""
         self.proc.kill()
         self.proc.wait()
+
+    def logged_at(self, text):
+        """When (seconds since the epoch, by the server's clock) the first log line with `text` was
+        written, or None."""
+        for line in self.log().splitlines():
+            if text in line:
+                stamp = datetime.datetime.strptime(line.split(" ", 1)[0], "%Y-%m-%dT%H:%M:%S.%fZ")
+                return stamp.replace(tzinfo=datetime.timezone.utc).timestamp()
+        return None
 
     def close(self):
         if self.proc.poll() is None:
@@ -137,7 +147,7 @@ class CutProxy:
                 s.close()
         return len(pairs)
 
-    def wait_accepted(self, count, timeout=20):
+    def wait_accepted(self, count, timeout=EVENT_WAIT_SECONDS):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             with self.lock:
@@ -178,7 +188,7 @@ class RedisProcess:
             ["/usr/bin/redis-server", "--port", str(self.port), "--bind", "127.0.0.1", "--save", "",
              "--appendonly", "no", "--daemonize", "no", "--dir", self.dir],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + EVENT_WAIT_SECONDS
         while self.command(b"PING") != b"+PONG":
             if time.monotonic() > deadline or self.proc.poll() is not None:
                 raise AssertionError("redis-server did not start")

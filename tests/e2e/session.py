@@ -9,11 +9,11 @@ import os
 import subprocess
 import time
 
-from harness import LAUNCHER, game_env, offline_unless_served, opened, scratch
+from harness import EVENT_WAIT_SECONDS, LAUNCHER, game_env, offline_unless_served, opened, scratch
 
 
 class Session:
-    def __init__(self, *options, data_dir=None, timeout=60, launcher_server=False):
+    def __init__(self, *options, data_dir=None, timeout=EVENT_WAIT_SECONDS, launcher_server=False):
         """launcher_server: let the launcher start its own local server (no --server, no --offline)."""
         self.work = scratch("drelvan-session-")
         self.data_dir = data_dir or os.path.join(self.work, "data")

@@ -4,7 +4,7 @@ import os
 import time
 import unittest
 
-from harness import scratch
+from harness import EVENT_WAIT_SECONDS, scratch
 from session import Session
 from shots import keep
 
@@ -28,7 +28,7 @@ class LauncherServer(unittest.TestCase):
             os.environ["XDG_DATA_HOME"] = self.old
 
     def answered(self, game, count, path_part=""):
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + EVENT_WAIT_SECONDS
         while time.monotonic() < deadline:
             done = [e for e in game.of("http") if path_part in e.get("url", "")]
             if len(done) >= count:

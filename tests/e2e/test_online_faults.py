@@ -7,8 +7,10 @@ import unittest
 from online import LEFT, LOSE, WIN, Player, Round, assert_moves_agree, drive, run_frames
 from services import CutProxy, Server
 
-# The server reports a vanished player after 10 s; the rest is delivery and the frame pacing.
-KILL_REPORT_LIMIT = 12
+# The server reports a vanished player within 10 s, by its own clock: how long the report then takes
+# to reach the other game depends on the machine's load, and is waited for.
+KILL_REPORT_LIMIT = 10
+ROOM_ENDS = "not back in time, the room ends"
 
 
 class Faults(unittest.TestCase):
@@ -37,10 +39,10 @@ class Faults(unittest.TestCase):
         r = self.start()
         victim, stayer = self.ann, self.bob
         mark = len(stayer.events)
-        killed = time.monotonic()
+        killed = time.time()
         victim.game.proc.kill()
         drive([stayer], lambda: [LEFT] in stayer.received(mark), speed=1.0, what="the report")
-        self.assertLess(time.monotonic() - killed, KILL_REPORT_LIMIT)
+        self.assertLess(self.server.logged_at(ROOM_ENDS) - killed, KILL_REPORT_LIMIT, self.server.log())
         drive([stayer], lambda: stayer.result(mark) is not None, speed=1.0, what="the result")
         self.assertEqual(stayer.result(mark), WIN)
 

@@ -3,7 +3,6 @@ for a friend's code on the window's status line, typing (with a backspace) and R
 and F2 starts a quick match that the server's bot takes."""
 import os
 import subprocess
-import time
 import unittest
 
 from desktop import Display, trace_events, wait_for
@@ -11,7 +10,6 @@ from harness import LAUNCHER, scratch
 from services import Server
 
 JOINING = "Joining 234567..."
-MATCHING_TICK_SECONDS = 1.0
 
 
 class OnlineWindow(unittest.TestCase):
@@ -54,12 +52,11 @@ class OnlineWindow(unittest.TestCase):
         self.assertTrue(wait_for(lambda: JOINING in self.of("status", "text")), self.of("status", "text"))
         self.assertTrue(wait_for(lambda: [ord("l")] in self.of("received", "bytes")), "no such invitation")
 
-        # The matching screen closes at its next one-second tick, which a window counts in real
-        # time and which leaves no trace line; then F2 finds the bot.
-        time.sleep(MATCHING_TICK_SECONDS * 1.5)
+        # The matching screen closes at its next one-second tick (real time in a window); then
+        # F2 finds the bot.
+        self.assertTrue(wait_for(lambda: "failed" in self.of("matching", "closed")), "the matching screen closes")
         self.keys("F2")
-        self.assertTrue(wait_for(lambda: "MultiPlayScene" in self.of("scene", "name"), seconds=30),
-                        self.of("status", "text"))
+        self.assertTrue(wait_for(lambda: "MultiPlayScene" in self.of("scene", "name")), self.of("status", "text"))
 
 
 if __name__ == "__main__":

@@ -11,61 +11,18 @@ import unittest
 import urllib.request
 
 from chromium import dom, screenshot
-from harness import scratch
+from harness import EVENT_WAIT_SECONDS, scratch
 from services import Server
+from services_game import ANIMAL, FOOD, Game
 from session import Session
 from shots import keep
 
-FOOD, ANIMAL = (136, 408), (344, 408)
 ACCOUNT = "services-account.json"
 
 
 def get_json(base, path):
     with urllib.request.urlopen(base + path, timeout=10) as answer:
         return json.load(answer)
-
-
-class Game:
-    """A headless game signed in to `server`, in `data_dir`, driven through a Session."""
-
-    def __init__(self, server, data_dir, name):
-        self.session = Session("--server", server.url, "--signed-in", "--name", name, data_dir=data_dir)
-        self.data_dir = data_dir
-
-    def to_menu(self):
-        g = self.session
-        g.frames(95)
-        assert g.scene() == "MainScene", g.scene()
-        g.send("tap 240 226")  # a new player's first menu shows the daily gift: take it
-        g.frames(40)
-
-    def wait_signed_in(self):
-        """Runs frames until the menu has seen the sign-in; a snapshot the server held came before it."""
-        g = self.session
-        deadline = time.monotonic() + 120
-        while not g.of("host", code=72):
-            assert time.monotonic() < deadline, "the game never signed in"
-            g.frames(5)
-
-    def play_word(self, where):
-        g = self.session
-        g.send("tap 120 332")  # classic
-        g.frames(3)
-        g.send(f"tap {where[0]} {where[1]}")
-        g.frames(40)
-        word = g.last("word")["word"]
-        for letter in sorted(set(word)):
-            g.send(f"key {letter}")
-            g.frames(3)
-        g.frames(60)
-        return word
-
-    def saved(self, name):
-        with open(os.path.join(self.data_dir, name), encoding="utf-8") as f:
-            return json.load(f)
-
-    def close(self):
-        self.session.close()
 
 
 class GameServices(unittest.TestCase):
@@ -208,7 +165,7 @@ class GameServices(unittest.TestCase):
     def wait_snapshot_version(self, server, key, version):
         """Until the server holds the player's snapshot at `version`: the game writes it off its frames."""
         token = self.sign_in(server, key)
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + EVENT_WAIT_SECONDS
         while self.snapshot(server, token)["version"] < version:
             self.assertLess(time.monotonic(), deadline, f"no snapshot version {version} on the server")
             time.sleep(0.05)

@@ -10,9 +10,7 @@ from chromium import dom
 from harness import scratch
 from services import Server
 from services_common_path import Api, Postgres, Redis
-from session import Session
-
-FOOD = (136, 408)
+from services_game import FOOD, Game
 
 
 class SharedPostgresAndRedis(unittest.TestCase):
@@ -28,18 +26,9 @@ class SharedPostgresAndRedis(unittest.TestCase):
 
     def test_a_game_on_one_process_shows_on_the_other_and_snapshots_stay_compare_and_set(self):
         device = scratch("drelvan-device-")
-        game = Session("--server", self.first.url, "--signed-in", "--name", "Cy", data_dir=device)
-        game.frames(95)
-        game.send("tap 240 226")
-        game.frames(40)
-        game.send("tap 120 332")
-        game.frames(3)
-        game.send(f"tap {FOOD[0]} {FOOD[1]}")
-        game.frames(40)
-        for letter in sorted(set(game.last("word")["word"])):
-            game.send(f"key {letter}")
-            game.frames(3)
-        game.frames(60)
+        game = Game(self.first, device, "Cy")
+        game.to_menu()
+        game.play_word(FOOD)
         game.close()
         with open(os.path.join(device, "services-account.json"), encoding="utf-8") as f:
             account = json.load(f)

@@ -6,6 +6,7 @@ import os
 import time
 import unittest
 
+from harness import EVENT_WAIT_SECONDS
 from online import LOSE, WIN, Player, drive, play_against_bot
 from services import Server
 from services_common_path import Api
@@ -27,7 +28,7 @@ class VersusRecords(unittest.TestCase):
         api = Api(server)
         _, signed = api.call("POST", "/api/signin", {"name": "Ann", "key": key})
         want = (1, 0) if result == WIN else (0, 1)
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + EVENT_WAIT_SECONDS
         while True:  # the record is counted off the network threads, just after the round
             _, me = api.call("GET", "/api/me", None, signed["token"])
             if (me["wins"], me["losses"]) == want or time.monotonic() > deadline:
