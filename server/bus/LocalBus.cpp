@@ -120,9 +120,15 @@ void LocalPresence::figures(Answer<Figures> done) {
     done(figures);
 }
 
+LocalRoomStreams::Stream& LocalRoomStreams::stream(const std::string& room, int lane) {
+    const auto found = streams_.find(room);
+    Lanes& lanes = found != streams_.end() ? found->second : streams_[room];
+    return lanes[static_cast<std::size_t>(lane)];
+}
+
 void LocalRoomStreams::append(const std::string& room, int seat, std::uint32_t seq, std::string frame) {
     std::lock_guard lock(mutex_);
-    Stream& stream = streams_[Key{room, seat}];
+    Stream& stream = this->stream(room, seat);
     if (seq != stream.frames.size() + 1) {
         return;  // the room numbers without gaps; anything else is not its frame
     }
@@ -134,17 +140,17 @@ void LocalRoomStreams::append(const std::string& room, int seat, std::uint32_t s
 
 Subscription LocalRoomStreams::subscribe(const std::string& room, int seat, std::uint32_t after, Sink sink) {
     std::lock_guard lock(mutex_);
-    Stream& stream = streams_[Key{room, seat}];
+    Stream& stream = this->stream(room, seat);
     for (std::size_t k = after; k < stream.frames.size(); ++k) {
         sink(static_cast<std::uint32_t>(k + 1), stream.frames[k]);
     }
     const std::uint64_t id = nextSink_++;
     stream.sinks.emplace(id, std::move(sink));
-    return Subscription([this, key = Key{room, seat}, id] {
+    return Subscription([this, room, seat, id] {
         std::lock_guard cancelLock(mutex_);
-        const auto it = streams_.find(key);
+        const auto it = streams_.find(room);
         if (it != streams_.end()) {
-            it->second.sinks.erase(id);
+            it->second[static_cast<std::size_t>(seat)].sinks.erase(id);
         }
     });
 }
@@ -154,9 +160,10 @@ void LocalRoomStreams::read(const std::string& room, int lane, std::uint32_t aft
     Entries entries;
     {
         std::lock_guard lock(mutex_);
-        if (const auto it = streams_.find(Key{room, lane}); it != streams_.end()) {
-            for (std::size_t k = after; k < it->second.frames.size(); ++k) {
-                entries.emplace_back(static_cast<std::uint32_t>(k + 1), it->second.frames[k]);
+        if (const auto it = streams_.find(room); it != streams_.end()) {
+            const Stream& stream = it->second[static_cast<std::size_t>(lane)];
+            for (std::size_t k = after; k < stream.frames.size(); ++k) {
+                entries.emplace_back(static_cast<std::uint32_t>(k + 1), stream.frames[k]);
             }
         }
     }
@@ -165,7 +172,7 @@ void LocalRoomStreams::read(const std::string& room, int lane, std::uint32_t aft
 
 void LocalRoomStreams::drop(const std::string& room) {
     std::lock_guard lock(mutex_);
-    std::erase_if(streams_, [&](const auto& entry) { return entry.first.first == room; });
+    streams_.erase(room);
 }
 
 }  // namespace drelvan::bus

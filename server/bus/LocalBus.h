@@ -2,6 +2,7 @@
 // the call returns, outside the bus's locks.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -72,15 +73,12 @@ private:
         std::vector<std::string> frames;  // frame k has sequence number k + 1
         std::map<std::uint64_t, Sink> sinks;
     };
-    using Key = std::pair<std::string, int>;
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const {
-            return std::hash<std::string>()(key.first) * 31 + static_cast<std::size_t>(key.second);
-        }
-    };
+    using Lanes = std::array<Stream, kLanes>;
+    Stream& stream(const std::string& room, int lane);
 
     std::mutex mutex_;
-    std::unordered_map<Key, Stream, KeyHash> streams_;
+    // By room, then lane: a frame's lookup copies no key.
+    std::unordered_map<std::string, Lanes> streams_;
     std::uint64_t nextSink_ = 1;
 };
 
