@@ -72,15 +72,21 @@ void followSharedFigures(boost::asio::io_context& io, bus::Bus& bus, SharedFigur
     });
 }
 
-// Stops the I/O threads once every play connection has closed or the grace has passed.
-void stopWhenClosed(boost::asio::io_context& io, net::Server& server, core::Clock::time_point deadline) {
+// Stops the I/O threads once every play connection has closed or the grace has passed, and the
+// shared bus (if any) has let go of this process's rooms.
+void stopWhenClosed(boost::asio::io_context& io, net::Server& server, core::Clock::time_point deadline,
+                    bus::RedisBus* redis) {
     auto timer = std::make_shared<boost::asio::steady_timer>(io, kShutdownPoll);
-    timer->async_wait([&io, &server, deadline, timer](const boost::system::error_code&) {
+    timer->async_wait([&io, &server, deadline, timer, redis](const boost::system::error_code&) {
         if (server.playConnections() == 0 || core::Clock::now() >= deadline) {
-            io.stop();
+            if (redis) {
+                redis->stop([&io] { io.stop(); });
+            } else {
+                io.stop();
+            }
             return;
         }
-        stopWhenClosed(io, server, deadline);
+        stopWhenClosed(io, server, deadline, redis);
     });
 }
 
@@ -109,6 +115,7 @@ int main(int argc, char** argv) {
     boost::asio::io_context io(static_cast<int>(options.threads));
     core::AsioScheduler scheduler(io);
     std::unique_ptr<bus::Bus> sharedBus;
+    bus::RedisBus* redisBus = nullptr;
     if (redisAddress) {
         auto redis = std::make_unique<bus::RedisBus>(io, *redisAddress);
         if (!redis->start(bus::kRedisStartWait)) {
@@ -116,6 +123,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         core::logLine("bus: Redis at " + redisAddress->text() + ", node " + redis->node());
+        redisBus = redis.get();
         sharedBus = std::move(redis);
     } else {
         sharedBus = std::make_unique<bus::LocalBus>();
@@ -183,7 +191,7 @@ int main(int argc, char** argv) {
         }
         core::logLine("signal " + std::to_string(signal) + ": closing every connection");
         server.shutdown();
-        stopWhenClosed(io, server, core::Clock::now() + net::kShutdownGrace);
+        stopWhenClosed(io, server, core::Clock::now() + net::kShutdownGrace, redisBus);
     });
 
     std::vector<std::thread> threads;

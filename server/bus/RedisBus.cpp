@@ -53,17 +53,20 @@ bool RedisBus::start(core::Duration wait) {
     return commands_->up() && subscriber_->up();
 }
 
-void RedisBus::stop() {
-    if (stopped_) {
+void RedisBus::stop(std::function<void()> then) {
+    if (stopped_.exchange(true)) {
         return;
     }
-    stopped_ = true;
     boost::asio::post(strand_, [this] { ticker_.cancel(); });
-    // Its waiting players and its rooms are given up at once; the connections close once Redis heard it.
+    // Its waiting players and its rooms are given up at once (other processes take the rooms
+    // over); the connections close once Redis heard it.
     commands_->command({"DEL", keys::node(node_)},
-                       [commands = commands_, subscriber = subscriber_](RedisReply) {
+                       [commands = commands_, subscriber = subscriber_, then = std::move(then)](RedisReply) {
                            commands->stop();
                            subscriber->stop();
+                           if (then) {
+                               then();
+                           }
                        });
 }
 

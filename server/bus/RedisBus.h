@@ -8,6 +8,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <functional>
 #include <memory>
 
 #include "bus/Bus.h"
@@ -30,8 +31,9 @@ public:
     // Connects, running the io_context on this thread meanwhile; answers whether both
     // connections came up within the wait. Later losses are retried for as long as the bus lives.
     bool start(core::Duration wait);
-    // Closes both connections; nothing is answered after it returns but failures.
-    void stop();
+    // Gives this process's players and rooms up and closes both connections, then calls `then`
+    // (on an I/O thread); nothing is answered after it returns but failures.
+    void stop(std::function<void()> then = nullptr);
 
     MatchQueue& queue() override { return queue_; }
     InviteBoard& invites() override { return invites_; }

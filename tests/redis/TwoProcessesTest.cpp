@@ -2,6 +2,7 @@
 // processes meet and play, and a killed process's round finishes on the other.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "RedisServer.h"
@@ -31,6 +32,8 @@ std::string field(const std::string& message, const std::string& name) {
 
 class TwoProcesses : public ::testing::Test {
 protected:
+    void finishOnTheOther(const std::function<void()>& endTheRoomsProcess);
+
     RedisServer redis_;
     ServerProcess a_{onRedis(redis_)};
     ServerProcess b_{onRedis(redis_)};
@@ -66,15 +69,16 @@ TEST_F(TwoProcesses, AnInvitationIsTakenByAPlayerOfAnotherProcess) {
     finish(round, 0);
 }
 
-TEST_F(TwoProcesses, AKilledProcessesRoundFinishesOnTheOther) {
+// Bo arrives second, so his process (b) runs the room; mid-round that process ends, Bo resumes
+// on a, and the round finishes there.
+void TwoProcesses::finishOnTheOther(const std::function<void()>& endTheRoomsProcess) {
     TestPlayer ann(a_.port(), "Ann");
     TestPlayer bo(b_.port(), "Bo");
-    // Bo arrived second: its process runs the room.
     const Round round = playToTheRound(ann, bo);
     ASSERT_NE(round.mover, nullptr);
     round.mover->relay(HostCode::Key, round.letters[0] - 'a', 1);
     EXPECT_EQ(round.other->message(), hit(round.letters[0]));
-    // Bo's frames are all with the room in Redis before the kill (what a resume answers as "got").
+    // Bo's frames are all with the room in Redis before the end (what a resume answers as "got").
     const int boSeat = 1;
     const std::string boInput = bus::keys::stream(bo.room(), bus::inputLane(boSeat));
     const auto deadline = std::chrono::steady_clock::now() + kWait;
@@ -83,7 +87,7 @@ TEST_F(TwoProcesses, AKilledProcessesRoundFinishesOnTheOther) {
         std::this_thread::yield();
     }
 
-    EXPECT_EQ(b_.kill(), 128 + SIGKILL);
+    endTheRoomsProcess();
     bo.reconnect(a_.port());
     const std::string resumed = bo.text();
     EXPECT_NE(resumed.find("\"resumed\""), std::string::npos) << resumed;
@@ -91,6 +95,18 @@ TEST_F(TwoProcesses, AKilledProcessesRoundFinishesOnTheOther) {
     // Every frame once and in order (the players check each number), the round to its end.
     finish(round, 1);
     EXPECT_TRUE(a_.waitForLog("taken over from its gone process")) << a_.log();
+}
+
+TEST_F(TwoProcesses, AKilledProcessesRoundFinishesOnTheOther) {
+    finishOnTheOther([this] { EXPECT_EQ(b_.kill(), 128 + SIGKILL); });
+}
+
+TEST_F(TwoProcesses, AStoppedProcessGivesItsRoomsUpAtOnce) {
+    finishOnTheOther([this] {
+        EXPECT_EQ(b_.stop(), 0);
+        EXPECT_EQ(redis_.command({"KEYS", bus::keys::kNodePrefix + "*"}).size(), 1u)
+            << "only the live process's key is left";
+    });
 }
 
 TEST_F(TwoProcesses, BadInputThroughTheOtherProcessIsRefused) {
