@@ -49,9 +49,10 @@ Taken BucketTable::take(const std::string& key, Clock::time_point now) {
     Bucket& bucket = found->second;
     bucket.tokens = refilled(bucket, now);
     bucket.at = now;
+    // A flood that goes on gets one log line, not one each time a request gets through.
+    if (bucket.tokens >= budget.burst) bucket.refusing = false;
     if (bucket.tokens >= 1.0) {
         bucket.tokens -= 1.0;
-        bucket.refusing = false;
         return Taken{};
     }
     Seconds wait((1.0 - bucket.tokens) / budget.perSecond);

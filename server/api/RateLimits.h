@@ -33,7 +33,7 @@ struct RateLimitRules {
 struct Taken {
     bool allowed = true;
     drelvan::core::Duration wait{};  // refused: until the budget holds one request again
-    bool firstRefused = false;       // refused, and the key's last request was allowed
+    bool firstRefused = false;       // refused, the first time since the key's budget was last full
 };
 
 /** One budget per key; safe from any thread. */
@@ -49,7 +49,7 @@ private:
     struct Bucket {
         double tokens = 0;
         drelvan::core::Clock::time_point at;
-        bool refusing = false;
+        bool refusing = false;  // refused since the budget was last full
     };
     double refilled(const Bucket& bucket, drelvan::core::Clock::time_point now) const;
     void forgetIdle(drelvan::core::Clock::time_point now);

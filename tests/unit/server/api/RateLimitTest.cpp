@@ -138,6 +138,25 @@ TEST_F(RateLimitTest, TheAddressTableStaysBounded) {
     EXPECT_EQ(small.addressesFollowed(), 1u);
 }
 
+TEST(RateLimitBuckets, AFloodThatGoesOnIsReportedOnceUntilItStops) {
+    const api::Budget budget{60, 10};
+    api::BucketTable table(budget, 10);
+    drelvan::core::Clock::time_point now{};
+    int refused = 0;
+    int reported = 0;
+    for (int i = 0; i < 400; ++i) {  // 40 a second for 10 s: one in four gets through once the burst is spent
+        now += 25ms;
+        api::Taken taken = table.take("flooder", now);
+        refused += taken.allowed ? 0 : 1;
+        reported += taken.firstRefused ? 1 : 0;
+    }
+    EXPECT_GT(refused, 200);
+    EXPECT_EQ(reported, 1);
+    now += 6s;  // quiet until the budget is full again
+    for (int i = 0; i <= 60; ++i) reported += table.take("flooder", now).firstRefused ? 1 : 0;
+    EXPECT_EQ(reported, 2) << "a new flood is reported again";
+}
+
 TEST(RateLimitAddress, ThePortIsNotPartOfTheAddress) {
     const std::pair<const char*, const char*> cases[] = {
         {"203.0.113.9:51000", "203.0.113.9"}, {"[2001:db8::7]:443", "2001:db8::7"}, {"", ""}};
