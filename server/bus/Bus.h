@@ -146,6 +146,11 @@ public:
     };
     // Takes the room over when its owner is gone; answers who runs it now.
     virtual void claim(const std::string& room, Answer<Claim> done) = 0;
+    // Whether this process still runs the room (false also when that cannot be told).
+    virtual void owns(const std::string& room, Answer<bool> done) = 0;
+    // Runs when this process finds it was taken for gone (its live key had lapsed: a stall, or
+    // Redis away): other processes may have taken its rooms over.
+    virtual void onLapse(std::function<void()> handler) = 0;
     // A message to the process running the room, or to the one serving a seat of it.
     virtual void mailOwner(const std::string& room, std::string text) = 0;
     virtual void mailSeat(const std::string& room, int seat, std::string text) = 0;

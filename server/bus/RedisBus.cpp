@@ -19,7 +19,7 @@ RedisBus::RedisBus(boost::asio::io_context& io, const RedisAddress& address)
     : node_(core::randomHex(kNodeNameBytes)),
       commands_(RedisClient::create(io, address, "commands")),
       subscriber_(RedisClient::create(io, address, "subscriber")),
-      queue_(commands_, node_),
+      queue_(commands_),
       invites_(commands_),
       presence_(commands_),
       streams_(commands_, subscriber_),
@@ -70,7 +70,10 @@ void RedisBus::stop(std::function<void()> then) {
                        });
 }
 
-void RedisBus::beat() { queue_.renew(); }
+void RedisBus::beat() {
+    rooms_.renew();
+    queue_.renew();
+}
 
 void RedisBus::subscriberUp() {
     subscriber_->command({"SUBSCRIBE", keys::node(node_)}, nullptr);

@@ -30,12 +30,10 @@ std::optional<Ticket> ticketFrom(const std::string& player, const std::string& t
 
 }  // namespace
 
-RedisMatchQueue::RedisMatchQueue(std::shared_ptr<RedisClient> redis, const std::string& node)
-    : redis_(std::move(redis)), node_(node), queue_(keys::kQueue), tickets_(keys::kQueueTickets) {}
+RedisMatchQueue::RedisMatchQueue(std::shared_ptr<RedisClient> redis)
+    : redis_(std::move(redis)), queue_(keys::kQueue), tickets_(keys::kQueueTickets) {}
 
 void RedisMatchQueue::renew() {
-    const std::string lifetime = milliseconds(kNodeLifetime);
-    redis_->command({"SET", keys::node(node_), "1", "PX", lifetime}, nullptr);
     redis_->command({"PEXPIRE", queue_, milliseconds(kQueueLifetime)}, nullptr);
     redis_->command({"PEXPIRE", tickets_, milliseconds(kQueueLifetime)}, nullptr);
 }

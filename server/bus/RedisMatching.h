@@ -13,18 +13,17 @@ namespace drelvan::bus {
 
 class RedisMatchQueue final : public MatchQueue {
 public:
-    RedisMatchQueue(std::shared_ptr<RedisClient> redis, const std::string& node);
+    explicit RedisMatchQueue(std::shared_ptr<RedisClient> redis);
     // While Redis is away the ticket is not queued (and answers nothing); a leave answers false,
     // so no player can be paired twice.
     void join(const Ticket& ticket, Answer<std::optional<Ticket>> done) override;
     void leave(const std::string& player, Answer<bool> done) override;
 
-    // Keeps this process's live key, and the queue, from expiring.
+    // Keeps the queue from expiring.
     void renew();
 
 private:
     std::shared_ptr<RedisClient> redis_;
-    std::string node_;
     std::string queue_;
     std::string tickets_;
 };

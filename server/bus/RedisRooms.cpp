@@ -95,6 +95,40 @@ void RedisRooms::claim(const std::string& room, Answer<Claim> done) {
                     });
 }
 
+void RedisRooms::owns(const std::string& room, Answer<bool> done) {
+    redis_->command({"GET", keys::roomOwner(room)}, [node = node_, done = std::move(done)](RedisReply reply) {
+        done(reply.type == RedisReply::Type::String && reply.text == node);
+    });
+}
+
+void RedisRooms::onLapse(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    lapse_ = std::move(handler);
+}
+
+void RedisRooms::renew() {
+    const std::string lifetime =
+        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(kNodeLifetime).count());
+    redis_->command(
+        {"EVAL", scripts::kNodeRenew, "1", keys::node(node_), lifetime}, [this](RedisReply reply) {
+            if (reply.type != RedisReply::Type::Integer) {
+                return;
+            }
+            std::function<void()> lapse;
+            {
+                std::lock_guard lock(mutex_);
+                if (reply.integer == 0 && renewed_) {
+                    lapse = lapse_;
+                }
+                renewed_ = true;
+            }
+            if (lapse) {
+                core::logLine("bus: this process's live key had lapsed; its rooms may run elsewhere now");
+                lapse();
+            }
+        });
+}
+
 void RedisRooms::mailOwner(const std::string& room, std::string text) {
     redis_->command(
         {"EVAL", scripts::kMailOwner, "1", keys::roomOwner(room), keys::kNodePrefix, std::move(text)},

@@ -20,6 +20,8 @@ public:
     void seat(const std::string& secretHash, const SeatRecord& record) override;
     void findSeat(const std::string& secretHash, Answer<std::optional<FoundSeat>> done) override;
     void claim(const std::string& room, Answer<Claim> done) override;
+    void owns(const std::string& room, Answer<bool> done) override;
+    void onLapse(std::function<void()> handler) override;
     void mailOwner(const std::string& room, std::string text) override;
     void mailSeat(const std::string& room, int seat, std::string text) override;
     void mail(const std::string& node, std::string text) override;
@@ -28,12 +30,16 @@ public:
 
     // A message published on this process's channel.
     void delivered(const std::string& text);
+    // Keeps this process's live key; one found lapsed is reported.
+    void renew();
 
 private:
     std::shared_ptr<RedisClient> redis_;
     std::string node_;
     std::mutex mutex_;
     std::function<void(const std::string&)> handler_;
+    std::function<void()> lapse_;
+    bool renewed_ = false;  // the live key was set once: a later missing one had lapsed
 };
 
 }  // namespace drelvan::bus

@@ -94,6 +94,14 @@ redis.call('PUBLISH', KEYS[1], ARGV[1] .. ':' .. ARGV[2])
 return 1
 )lua";
 
+// KEYS: this process's live key. ARGV: its lifetime in ms. 1 when it was still there (0: it had
+// expired, or this is the first).
+inline constexpr const char* kNodeRenew = R"lua(
+local had = redis.call('EXISTS', KEYS[1])
+redis.call('SET', KEYS[1], '1', 'PX', ARGV[1])
+return had
+)lua";
+
 // KEYS: the room's record, its owner. ARGV: seed, profile 0, profile 1, this node, lifetime in ms.
 inline constexpr const char* kRoomOpen = R"lua(
 redis.call('HSET', KEYS[1], 'seed', ARGV[1], 'p0', ARGV[2], 'p1', ARGV[3])

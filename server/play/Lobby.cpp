@@ -83,6 +83,7 @@ Lobby::Lobby(core::Scheduler& scheduler, bus::Bus& bus, const room::WordBank& wo
       directory_(bus.directory()) {
     if (directory_) {
         directory_->onMail([this](const std::string& text) { onMail(text); });
+        directory_->onLapse([this] { onLapse(); });
         ticker_ = scheduler_.after(kRoomCheckEvery, [this] { tick(); });
     }
 }
@@ -90,6 +91,7 @@ Lobby::Lobby(core::Scheduler& scheduler, bus::Bus& bus, const room::WordBank& wo
 Lobby::~Lobby() {
     if (directory_) {
         directory_->onMail(nullptr);
+        directory_->onLapse(nullptr);
     }
     std::lock_guard lock(mutex_);
     ticker_.cancel();
@@ -186,7 +188,10 @@ std::shared_ptr<Seat> Lobby::localResume(const proto::Resume& resume,
     connection->sendText(proto::resumedMessage(resume.room, seat->room->got(seat->roomSeat)));
     seat->frames = bus_.streams().subscribe(
         seat->room->id(), seat->roomSeat, resume.last,
-        [connection](std::uint32_t, const std::string& frame) { connection->sendBinary(frame); });
+        [connection, delivered = seat->delivered](std::uint32_t seq, const std::string& frame) {
+            delivered->store(seq, std::memory_order_relaxed);
+            connection->sendBinary(frame);
+        });
     seat->room->back(seat->roomSeat);
     {
         std::lock_guard lock(mutex_);
@@ -280,18 +285,77 @@ void Lobby::seatRemote(Seat& seat, const std::string& room, int index) {
 }
 
 void Lobby::serveSeat(Seat& seat, std::uint32_t after, std::string first) {
-    tell(seat, std::move(first));
+    if (!first.empty()) {
+        tell(seat, std::move(first));
+    }
     auto connection = seat.connection;
     if (connection) {
-        seat.frames = bus_.streams().subscribe(
-            seat.remoteRoom, seat.roomSeat, after,
-            [connection, ended = seat.remoteEnded](std::uint32_t, const std::string& frame) {
-                if (endsTheRoom(frame)) {
-                    ended->store(true);
-                }
-                connection->sendBinary(frame);
-            });
+        seat.frames =
+            bus_.streams().subscribe(seat.remoteRoom, seat.roomSeat, after,
+                                     [connection, ended = seat.remoteEnded, delivered = seat.delivered](
+                                         std::uint32_t seq, const std::string& frame) {
+                                         if (endsTheRoom(frame)) {
+                                             ended->store(true);
+                                         }
+                                         delivered->store(seq, std::memory_order_relaxed);
+                                         connection->sendBinary(frame);
+                                     });
     }
+}
+
+void Lobby::onLapse() {
+    std::vector<std::string> hosted;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, room] : hosted_) {
+            hosted.push_back(id);
+        }
+    }
+    for (const std::string& id : hosted) {
+        directory_->owns(id, [this, id](bool mine) {
+            if (!mine) {
+                giveUp(id);
+            }
+        });
+    }
+}
+
+void Lobby::giveUp(const std::string& id) {
+    std::shared_ptr<room::Room> room;
+    std::shared_ptr<RoomInputs> inputs;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = hosted_.find(id);
+        if (it == hosted_.end()) {
+            return;
+        }
+        room = it->second.room;
+        inputs = it->second.inputs;
+        hosted_.erase(it);
+        rooms_.erase(id);
+    }
+    inputs->stop();
+    room->abandon();
+    bus_.presence().roomClosed(id);
+    std::vector<std::shared_ptr<Seat>> seats;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [player, seat] : byPlayer_) {
+            seats.push_back(seat);
+        }
+    }
+    // Its seats here go on through the bus, to the process that runs the room now.
+    for (const auto& seat : seats) {
+        std::lock_guard lock(seat->mutex);
+        if (seat->room != room) {
+            continue;
+        }
+        seat->frames.cancel();
+        seat->nextIn = room->got(seat->roomSeat) + 1;
+        seatRemote(*seat, id, seat->roomSeat);
+        serveSeat(*seat, seat->delivered->load(), std::string());
+    }
+    core::logLine("room " + id + ": run by another process now; its seats here go through the bus");
 }
 
 void Lobby::recordSeat(const Seat& seat, const std::string& room, int index) {
@@ -510,7 +574,10 @@ void Lobby::seatInRoom(Seat& seat, const std::shared_ptr<room::Room>& room, int 
     if (connection) {
         seat.frames = bus_.streams().subscribe(
             room->id(), index, 0,
-            [connection](std::uint32_t, const std::string& frame) { connection->sendBinary(frame); });
+            [connection, delivered = seat.delivered](std::uint32_t seq, const std::string& frame) {
+                delivered->store(seq, std::memory_order_relaxed);
+                connection->sendBinary(frame);
+            });
     }
 }
 

@@ -84,6 +84,9 @@ private:
     // Its client hears `first` (matched or resumed), then the room's frames after `after`.
     void serveSeat(Seat& seat, std::uint32_t after, std::string first);
     void onMail(const std::string& text);
+    // This process was taken for gone: the rooms others took over meanwhile are given up here.
+    void onLapse();
+    void giveUp(const std::string& room);
     void tick();
     void checkRemoteSeats();
     void checkHostedSeats();

@@ -37,6 +37,8 @@ struct Seat {
     std::uint32_t nextIn = 1;
     std::shared_ptr<std::atomic<bool>> remoteEnded;
     bus::Subscription frames;
+    // The last of the room's numbers handed to the connection (so a seat can be served anew from there).
+    std::shared_ptr<std::atomic<std::uint32_t>> delivered = std::make_shared<std::atomic<std::uint32_t>>(0);
     core::TimerHandle hold;
 };
 

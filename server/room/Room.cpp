@@ -105,6 +105,17 @@ bool Room::ended() const {
     return phase_ == Phase::Ended;
 }
 
+void Room::abandon() {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    phase_ = Phase::Ended;
+    stopTurnClock();
+    hold_.cancel();
+    for (Seat& seat : seats_) {
+        seat.grace.cancel();
+    }
+}
+
 void Room::hold() { holding_ = context_.journal && !replaying_; }
 
 void Room::record(char kind, int seat, const proto::ClientRelay* frame) {
@@ -129,7 +140,7 @@ void Room::flush() {
 
 void Room::send(int seat, const std::string& body) {
     Seat& target = seats_[static_cast<std::size_t>(seat)];
-    if (target.sent >= kMaxFramesPerSeat) {
+    if (abandoned_ || target.sent >= kMaxFramesPerSeat) {
         return;
     }
     ++target.sent;

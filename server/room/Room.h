@@ -70,6 +70,8 @@ public:
     void lost(int seat, core::Clock::time_point lastHeard);
     // The seat is connected again.
     void back(int seat);
+    // Another process runs the room now: this copy sends, journals and decides nothing more.
+    void abandon();
     // Rebuilds a room from its journal after start(): what it sends again is already numbered in
     // the streams (and not taken twice there), and no result is published again.
     void replay(const std::vector<std::string>& journal);
@@ -131,6 +133,7 @@ private:
     core::TimerHandle hold_;
     bool started_ = false;
     bool replaying_ = false;
+    bool abandoned_ = false;
     bool holding_ = false;  // sends wait in held_ until the event is in the journal
     struct Held {
         int seat;

@@ -109,6 +109,23 @@ TEST_F(TwoProcesses, AStoppedProcessGivesItsRoomsUpAtOnce) {
     });
 }
 
+// A process that stalls past its live key's lifetime has its room taken over; when it goes on, it
+// gives the room up and serves its player through the process that took it.
+TEST_F(TwoProcesses, AStalledProcessGivesUpTheRoomTakenOverMeanwhile) {
+    TestPlayer ann(a_.port(), "Ann");
+    TestPlayer bo(b_.port(), "Bo");
+    const Round round = playToTheRound(ann, bo);
+    ASSERT_NE(round.mover, nullptr);
+    round.mover->relay(HostCode::Key, round.letters[0] - 'a', 1);
+    EXPECT_EQ(round.other->message(), hit(round.letters[0]));
+
+    b_.pause();
+    EXPECT_TRUE(a_.waitForLog("taken over from its gone process")) << a_.log();
+    b_.unpause();
+    EXPECT_TRUE(b_.waitForLog("run by another process now")) << b_.log();
+    finish(round, 1);
+}
+
 TEST_F(TwoProcesses, BadInputThroughTheOtherProcessIsRefused) {
     TestPlayer ann(a_.port(), "Ann");
     TestPlayer bo(b_.port(), "Bo");

@@ -101,6 +101,10 @@ public:
         return exitStatus_;
     }
 
+    // Stopped where it stands (SIGSTOP) and let go on (SIGCONT): a process that stalls.
+    void pause() { ::kill(pid_, SIGSTOP); }
+    void unpause() { ::kill(pid_, SIGCONT); }
+
     std::uint16_t port() const { return port_; }
     const std::string& firstLine() const { return firstLine_; }
     // Waits for a line of the log holding the text; false when none comes in time.
