@@ -559,7 +559,7 @@ void Lobby::host(const std::shared_ptr<room::Room>& room, std::array<bool, 2> re
     {
         std::lock_guard lock(mutex_);
         const auto now = scheduler_.now();
-        hosted_[id] = Hosted{room, inputs, remote, {now, now}};
+        hosted_[id] = Hosted{room, inputs, remote, {now, now}, std::nullopt};
     }
     inputs->start();
 }
@@ -639,6 +639,10 @@ void Lobby::pairAcross(const bus::Ticket& waiting, const bus::Ticket& arriving) 
     // The room runs here; the waiting player's process seats it and forwards its frames.
     auto room = openRoom({*profile, seat->profile}, true);
     host(room, {true, false});
+    {
+        std::lock_guard directoryLock(mutex_);
+        hosted_[room->id()].seating = Seating{waiting.node, waiting.player};
+    }
     recordSeat(*seat, room->id(), 1);
     seatInRoom(*seat, room, 1);
     core::logLine("room " + room->id() + ": players " + waiting.player + " (process " + waiting.node +
@@ -797,8 +801,10 @@ void Lobby::onMail(const std::string& text) {
         bool seated = false;
         if (seat) {
             std::lock_guard lock(seat->mutex);
-            if ((seat->state == Seat::State::Queued || seat->state == Seat::State::Inviting) &&
-                seat->connection) {
+            if (seat->state == Seat::State::InRoom && seat->remote && seat->remoteRoom == mail->room) {
+                seated = true;  // the room's process asked again: its first word may have been lost
+            } else if ((seat->state == Seat::State::Queued || seat->state == Seat::State::Inviting) &&
+                       seat->connection) {
                 seat->nextIn = 1;
                 seatRemote(*seat, mail->room, mail->seat);
                 serveSeat(*seat, 0, proto::matchedMessage(mail->room));
@@ -837,6 +843,9 @@ void Lobby::onMail(const std::string& text) {
         if (mail->kind == "back") {
             it->second.remote[static_cast<std::size_t>(mail->seat)] = true;
             it->second.heard[static_cast<std::size_t>(mail->seat)] = scheduler_.now();
+        }
+        if (mail->seat == 0) {
+            it->second.seating.reset();  // the waiting player's process answered
         }
     }
     if (mail->kind == "back") {
@@ -889,10 +898,14 @@ void Lobby::checkRemoteSeats() {
 
 void Lobby::checkHostedSeats() {
     std::vector<std::pair<std::shared_ptr<room::Room>, std::pair<int, core::Clock::time_point>>> silent;
+    std::vector<std::pair<std::string, Seating>> unanswered;
     {
         std::lock_guard lock(mutex_);
         const auto now = scheduler_.now();
         for (const auto& [id, hosted] : hosted_) {
+            if (hosted.seating) {
+                unanswered.emplace_back(id, *hosted.seating);
+            }
             for (int seat = 0; seat < bus::kSeatLanes; ++seat) {
                 const auto heard = hosted.heard[static_cast<std::size_t>(seat)];
                 if (hosted.remote[static_cast<std::size_t>(seat)] && now - heard > kRemoteSilence) {
@@ -904,6 +917,10 @@ void Lobby::checkHostedSeats() {
     // A seat whose process stopped speaking for it is lost from its last word on.
     for (const auto& [room, seat] : silent) {
         room->lost(seat.first, seat.second);
+    }
+    // Messages between processes can be lost (a subscriber connection made again): asked again.
+    for (const auto& [room, seating] : unanswered) {
+        directory_->mail(seating.node, mailText("seat", room, 0, seating.player));
     }
 }
 

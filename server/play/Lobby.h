@@ -63,12 +63,18 @@ public:
     std::size_t rooms() const;
 
 private:
+    // The waiting player of another process that a new room asked to seat.
+    struct Seating {
+        std::string node;
+        std::string player;
+    };
     // A room run by this process, and what it knows of seats served elsewhere.
     struct Hosted {
         std::shared_ptr<room::Room> room;
         std::shared_ptr<RoomInputs> inputs;
         std::array<bool, 2> remote{};                    // served through its input stream
         std::array<core::Clock::time_point, 2> heard{};  // the last word from its process
+        std::optional<Seating> seating;                  // until the waiting player's process answers
     };
 
     std::shared_ptr<Seat> localResume(const proto::Resume& resume,

@@ -69,6 +69,21 @@ TEST_F(TwoProcesses, AnInvitationIsTakenByAPlayerOfAnotherProcess) {
     finish(round, 0);
 }
 
+// Every process's subscriber connection is cut as Bo arrives: the message that asks Ann's process
+// to seat her may be lost on the way, and is sent again until that process answers.
+TEST_F(TwoProcesses, PlayersMeetThoughTheProcessesConnectionsToRedisAreCut) {
+    TestPlayer ann(a_.port(), "Ann");
+    TestPlayer bo(b_.port(), "Bo");
+    ann.send(R"({"t":"quick"})");
+    EXPECT_NE(ann.text().find("queued"), std::string::npos);
+    redis_.command({"CLIENT", "KILL", "TYPE", "pubsub"});
+    bo.send(R"({"t":"quick"})");
+    EXPECT_EQ(ann.matched(), bo.matched());
+    const Round round = toTheRound(ann, bo);
+    ASSERT_NE(round.mover, nullptr);
+    finish(round, 0);
+}
+
 // Bo arrives second, so his process (b) runs the room; mid-round that process ends, Bo resumes
 // on a, and the round finishes there.
 void TwoProcesses::finishOnTheOther(const std::function<void()>& endTheRoomsProcess) {
