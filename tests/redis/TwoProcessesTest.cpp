@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <thread>
 
 #include "RedisServer.h"
@@ -67,6 +69,27 @@ TEST_F(TwoProcesses, AnInvitationIsTakenByAPlayerOfAnotherProcess) {
     const Round round = toTheRound(host, guest);
     ASSERT_NE(round.mover, nullptr);
     finish(round, 0);
+}
+
+TEST_F(TwoProcesses, ManyJoinsOnBothProcessesMatchEveryPlayerOnce) {
+    constexpr int kPlayers = 60;
+    std::vector<std::unique_ptr<TestPlayer>> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.push_back(
+            std::make_unique<TestPlayer>(i % 2 == 0 ? a_.port() : b_.port(), "P" + std::to_string(i)));
+    }
+    for (auto& player : players) {
+        player->send(R"({"t":"quick"})");
+    }
+    std::map<std::string, int> seated;  // room -> players matched into it
+    for (auto& player : players) {
+        ++seated[player->matched()];
+    }
+    EXPECT_EQ(seated.size(), static_cast<std::size_t>(kPlayers / 2));
+    for (const auto& [room, count] : seated) {
+        EXPECT_EQ(count, 2) << room;
+    }
+    EXPECT_EQ(redis_.command({"LLEN", bus::keys::kQueue}), std::vector<std::string>{"0"});
 }
 
 // Every process's subscriber connection is cut as Bo arrives: the message that asks Ann's process
