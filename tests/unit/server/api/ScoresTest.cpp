@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "api/ApiFixture.h"
+#include "core/Secrets.h"
 
 namespace {
 
@@ -125,6 +126,9 @@ TEST(ScoresTest, VersusRoundsCountRecordsAndTheWinsBoard) {
     ASSERT_TRUE(a && b);
     EXPECT_FALSE(api.services.playerForToken(std::string(64, '0')));
     EXPECT_FALSE(api.services.playerForToken("bot"));
+    // A player of another server process is known by its token's hash only.
+    EXPECT_EQ(api.services.playerForTokenHash(drelvan::core::sha256Hex(ana["token"].asString())), a);
+    EXPECT_FALSE(api.services.playerForTokenHash(drelvan::core::sha256Hex("bot")));
     api.services.roundEnded(a, b);
     api.services.roundEnded(a, std::nullopt);
     api.services.roundEnded(b, b);  // one account on both seats counts nothing
