@@ -18,8 +18,9 @@ float clampTo(float value, float low, float high, float fallback) {
 
 unsigned RecordingAudioBackend::playEffect(const std::string& fullPath, bool loop, float pitch, float pan,
                                            float gain) {
+    if (played.size() == kKeptEffects) played.erase(played.begin());
     played.push_back({fullPath, loop, pitch, pan, gain, effectsVolume});
-    return static_cast<unsigned>(played.size());
+    return ++playedCount;
 }
 
 AudioEngine& AudioEngine::instance() {

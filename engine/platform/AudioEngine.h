@@ -2,6 +2,7 @@
 // remembers them for tests and headless runs.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,16 +29,21 @@ struct PlayedEffect {
     float effectsVolume = 1;  // the effects volume when it played
 };
 
-// Plays every effect it is given, silently, and remembers it.
+// Plays every effect it is given, silently, and remembers the latest kKeptEffects of them: a
+// headless run may last for hours.
 class RecordingAudioBackend : public AudioBackend {
 public:
+    static constexpr std::size_t kKeptEffects = 256;
+
+    // The sound id counts every effect played, the forgotten ones too.
     unsigned playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) override;
     void setEffectsVolume(float volume) override { effectsVolume = volume; }
     void setMusicVolume(float volume) override { musicVolume = volume; }
     void stopBackgroundMusic() override { ++musicStops; }
     void stopAllEffects() override { ++effectStops; }
 
-    std::vector<PlayedEffect> played;
+    std::vector<PlayedEffect> played;  // oldest first
+    unsigned playedCount = 0;
     float effectsVolume = 1, musicVolume = 1;
     int musicStops = 0, effectStops = 0;
 };

@@ -122,5 +122,22 @@ TEST_F(AudioEngineTest, PanAndGainOutOfRangeAreClamped) {
     EXPECT_EQ(recorder_->played[1].gain, 1.0f);
 }
 
+TEST_F(AudioEngineTest, ARecordingOfAnyLengthKeepsOnlyTheLatestEffects) {
+    // A soak plays effects for hours: the recording must not grow with them.
+    constexpr unsigned kPlays = 3 * RecordingAudioBackend::kKeptEffects + 7;
+    unsigned lastId = 0;
+    for (unsigned i = 1; i <= kPlays; ++i) {
+        const unsigned id = recorder_->playEffect("effect", false, static_cast<float>(i), 0, 1);
+        ASSERT_GT(id, lastId) << "sound ids keep counting";
+        lastId = id;
+    }
+    EXPECT_EQ(lastId, kPlays);
+    ASSERT_EQ(recorder_->played.size(), RecordingAudioBackend::kKeptEffects);
+    EXPECT_EQ(recorder_->played.front().pitch,
+              static_cast<float>(kPlays - RecordingAudioBackend::kKeptEffects + 1));
+    EXPECT_EQ(recorder_->played.back().pitch, static_cast<float>(kPlays));
+    EXPECT_EQ(recorder_->playedCount, kPlays);
+}
+
 }  // namespace
 }  // namespace eng
