@@ -5,6 +5,7 @@
 // carry a tag no page of the server writes, which may appear only escaped.
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -66,17 +67,56 @@ void bindField(sqlite3_stmt* statement, int index, const std::string& field) {
     sqlite3_bind_text(statement, index, field.data(), static_cast<int>(field.size()), SQLITE_TRANSIENT);
 }
 
-void insert(ServicesUnderFuzz& services, const Table& table, std::vector<std::string> values) {
-    if (table.tag == 't' && !values.empty()) values[0] = ::services::hashToken(values[0]);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(services.raw(), table.insert, -1, &statement, nullptr) != SQLITE_OK)
-        fail("store_rows", std::string("cannot prepare ") + table.insert);
-    for (int i = 0; i < table.columns; ++i)
-        bindField(statement, i + 1,
-                  i < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(i)] : "-");
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
-}
+// Statements prepared once: preparing costs more than running them.
+class Statements {
+public:
+    explicit Statements(sqlite3* db) : db_(db) {
+        for (const char* sql : {"BEGIN", "DELETE FROM snapshots", "DELETE FROM achievements",
+                                "DELETE FROM scores", "DELETE FROM tokens", "DELETE FROM players", "COMMIT"})
+            clearing_.push_back(prepare(sql));
+        for (const Table& table : kTables) inserts_.push_back(prepare(table.insert));
+    }
+    ~Statements() {
+        for (sqlite3_stmt* statement : clearing_) sqlite3_finalize(statement);
+        for (sqlite3_stmt* statement : inserts_) sqlite3_finalize(statement);
+    }
+    Statements(const Statements&) = delete;
+    Statements& operator=(const Statements&) = delete;
+
+    // Empties every table in a transaction left open for the rows.
+    void clear() {
+        for (std::size_t i = 0; i + 1 < clearing_.size(); ++i) run(clearing_[i]);
+    }
+    void commit() { run(clearing_.back()); }
+
+    void insert(std::size_t table, std::vector<std::string> values) {
+        if (kTables[table].tag == 't' && !values.empty()) values[0] = ::services::hashToken(values[0]);
+        sqlite3_stmt* statement = inserts_[table];
+        for (int i = 0; i < kTables[table].columns; ++i)
+            bindField(statement, i + 1,
+                      i < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(i)] : "-");
+        // A row the schema refuses (a NULL where none may be) is left out, as a damaged row would be.
+        sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+
+private:
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK)
+            fail("store_rows", std::string("cannot prepare ") + sql);
+        return statement;
+    }
+    void run(sqlite3_stmt* statement) {
+        if (sqlite3_step(statement) != SQLITE_DONE) fail("store_rows", sqlite3_errmsg(db_));
+        sqlite3_reset(statement);
+    }
+
+    sqlite3* db_;
+    std::vector<sqlite3_stmt*> clearing_;
+    std::vector<sqlite3_stmt*> inserts_;
+};
 
 }  // namespace
 
@@ -86,9 +126,8 @@ void insert(ServicesUnderFuzz& services, const Table& table, std::vector<std::st
 int storeRows(const std::uint8_t* data, std::size_t size) {
     static const std::unique_ptr<ServicesUnderFuzz> services =
         std::make_unique<ServicesUnderFuzz>("store_rows");
-    services->exec(
-        "BEGIN; DELETE FROM snapshots; DELETE FROM achievements; DELETE FROM scores;"
-        " DELETE FROM tokens; DELETE FROM players;");
+    static Statements statements(services->raw());
+    statements.clear();
     const std::string input = text(data, size);
     std::string token = ServicesUnderFuzz::knownToken();
     bool tokenRead = false;
@@ -105,16 +144,16 @@ int storeRows(const std::uint8_t* data, std::size_t size) {
             if (asked.size() < kMaxRequests) asked.push_back(values[0]);
             continue;
         }
-        for (const Table& table : kTables) {
-            if (table.tag != line[0]) continue;
-            if (table.tag == 't' && !tokenRead) {
+        for (std::size_t table = 0; table < std::size(kTables); ++table) {
+            if (kTables[table].tag != line[0]) continue;
+            if (kTables[table].tag == 't' && !tokenRead) {
                 token = values[0];
                 tokenRead = true;
             }
-            insert(*services, table, values);
+            statements.insert(table, values);
         }
     }
-    services->exec("COMMIT");
+    statements.commit();
     for (const std::string& path : asked) {
         if (path.empty() || path[0] != '/') continue;
         const drelvan::net::HttpResponse response = services->answer(getRequest(path, token));
