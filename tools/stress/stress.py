@@ -6,6 +6,9 @@ kills  the real game killed with SIGKILL at random moments while it plays classi
 disk   a data folder on a full file system and on a read-only one: the game must start, play and
        end normally, report the failed saves (log and trace), and leave the old files whole.
 soak   one game process played through every mode for M minutes, its resident memory sampled.
+server drelvan-server killed with SIGKILL at random moments under playing clients and started
+       again on the same port and store, N times; --redis: one of two processes on a shared bus,
+       the clients resuming on the other (tools/stress/server_kill.py).
 """
 import argparse
 import concurrent.futures
@@ -23,6 +26,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from harness import scratch  # noqa: E402
 from session import Session  # noqa: E402
+from server_kill import run_server_kills  # noqa: E402
 
 MENU_GIFT, CLASSIC, FOOD, SURVIVAL, TWO_PLAYERS = (240, 226), (120, 332), (136, 408), (359, 332), (240, 231)
 FOOD_BOARD = 20
@@ -292,10 +296,14 @@ def run_soak(minutes):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("parts", nargs="*", default=["kills", "disk", "soak"], choices=["kills", "disk", "soak"])
+    parts = ["kills", "disk", "soak", "server"]
+    parser.add_argument("parts", nargs="*", default=parts, choices=parts)
     parser.add_argument("--kills", type=int, default=1000)
     parser.add_argument("--workers", type=int, default=8)
     parser.add_argument("--soak-minutes", type=float, default=20)
+    parser.add_argument("--server-kills", type=int, default=200)
+    parser.add_argument("--server-clients", type=int, default=7)
+    parser.add_argument("--redis", action="store_true", help="the server part with two processes on one bus")
     args = parser.parse_args()
     if "kills" in args.parts:
         run_kills(args.kills, args.workers)
@@ -303,6 +311,9 @@ def main():
         run_disk()
     if "soak" in args.parts:
         run_soak(args.soak_minutes)
+    if "server" in args.parts and not run_server_kills(args.server_kills, args.server_clients,
+                                                           redis=args.redis):
+        sys.exit(1)
 
 
 if __name__ == "__main__":
