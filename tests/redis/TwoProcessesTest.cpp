@@ -32,6 +32,21 @@ std::string field(const std::string& message, const std::string& name) {
     return message.substr(from, message.find_first_of(",}", from) - from);
 }
 
+// Waits for the log line while the players keep their connections alive, as clients do.
+bool awaitLog(const ServerProcess& server, const std::string& text,
+              std::initializer_list<TestPlayer*> players) {
+    const auto deadline = std::chrono::steady_clock::now() + 3 * kWait;
+    while (!server.waitForLog(text, std::chrono::duration_cast<std::chrono::milliseconds>(kPingEvery))) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        for (TestPlayer* player : players) {
+            player->send(R"({"t":"ping"})");
+        }
+    }
+    return true;
+}
+
 class TwoProcesses : public ::testing::Test {
 protected:
     void finishOnTheOther(const std::function<void()>& endTheRoomsProcess);
@@ -130,9 +145,9 @@ void TwoProcesses::finishOnTheOther(const std::function<void()>& endTheRoomsProc
     const std::string resumed = bo.text();
     EXPECT_NE(resumed.find("\"resumed\""), std::string::npos) << resumed;
     EXPECT_EQ(field(resumed, "got"), std::to_string(bo.sent()));
+    EXPECT_TRUE(awaitLog(a_, "taken over from its gone process", {&ann, &bo})) << a_.log();
     // Every frame once and in order (the players check each number), the round to its end.
     finish(round, 1);
-    EXPECT_TRUE(a_.waitForLog("taken over from its gone process")) << a_.log();
 }
 
 TEST_F(TwoProcesses, AKilledProcessesRoundFinishesOnTheOther) {
@@ -157,10 +172,15 @@ TEST_F(TwoProcesses, AStalledProcessGivesUpTheRoomTakenOverMeanwhile) {
     round.mover->relay(HostCode::Key, round.letters[0] - 'a', 1);
     EXPECT_EQ(round.other->message(), hit(round.letters[0]));
 
+    // Both are heard from just before the stall, so the stall alone stays under the silence limit.
+    for (TestPlayer* player : {&ann, &bo}) {
+        player->send(R"({"t":"ping"})");
+        EXPECT_NE(player->text().find("pong"), std::string::npos);
+    }
     b_.pause();
-    EXPECT_TRUE(a_.waitForLog("taken over from its gone process")) << a_.log();
+    EXPECT_TRUE(awaitLog(a_, "taken over from its gone process", {&ann})) << a_.log();
     b_.unpause();
-    EXPECT_TRUE(b_.waitForLog("run by another process now")) << b_.log();
+    EXPECT_TRUE(awaitLog(b_, "run by another process now", {&ann, &bo})) << b_.log();
     finish(round, 1);
 }
 
