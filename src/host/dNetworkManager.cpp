@@ -143,3 +143,8 @@ void dNetworkManager::MultiDataInit() {
     opponentStarts = -1;
     wordIndex = -1;
 }
+
+void dNetworkManager::beginMatchRequest() {
+    MultiDataInit();
+    matchRequested = true;
+}

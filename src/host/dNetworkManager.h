@@ -67,6 +67,8 @@ public:
 
     // Gives up all versus state; what the host reported about the player stays.
     void MultiDataInit();
+    // A new matching request: what an earlier one left queued (its failure, say) is dropped.
+    void beginMatchRequest();
     // Screens report popups and notices opening and closing; nothing depends on it.
     void checkGoogleLogin(bool, bool) {}
 

@@ -135,8 +135,11 @@ void MainScene::watchInvitation() {
     dNetworkManager* net = dNetworkManager::SharedInstance();
     if (!net->inviteAccepted || !net->signedIn) return;
     net->JniMessage(HOST_VS_INVITATIONS, kFromInvitation);
-    net->matchRequested = true;
-    if (eng::Node* matching = scenes::create(OverlayName::VersusMatching)) addChild(matching, kZOverlay);
+    // The screen of an earlier request still waiting for its tick would close this one.
+    removeChildByTag(kTagMatching);
+    net->beginMatchRequest();
+    if (eng::Node* matching = scenes::create(OverlayName::VersusMatching))
+        addChild(matching, kZOverlay, kTagMatching);
     dGamehandler* game = dGamehandler::SharedInstance();
     game->mode = MODE_VERSUS;
     dDataManager::SharedInstance()->loadQuestion();

@@ -29,6 +29,8 @@ enum Tag {
 // so a look-up by tag finds them.
 constexpr int kTagFigure = 2;
 constexpr int kTagShadow = 3;
+// Apart from every button's tag: a new request closes the matching screen found by it.
+constexpr int kTagMatching = 20;
 
 constexpr int kZBackground = -1;
 constexpr int kZPicture = 0;

@@ -1,5 +1,6 @@
 // MultiLayerTest.cpp: the matching screen over the main menu (an accepted invitation, the match-ready
-// record, the 40 s limit, a failed match, records it does not consume) and the VS screen's boxes.
+// record, the 40 s limit, a failed match, a new request right after a failed one, records it does
+// not consume) and the VS screen's boxes.
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ protected:
         useWord("apple");
         menu = run<MainScene>(MainScene::scene());
         net()->signedIn = true;
+        DrelVanCallbacks::doneGooPlayAcceptInvite();
+        frames(1);
+    }
+    // A request that ends with the record letter, then a new one accepted half a tick later.
+    void failThenRequestAgain(int letter) {
+        acceptInvitation();
+        send({letter});
+        frames(kFramesPerTick / 2);
+        host.clear();
         DrelVanCallbacks::doneGooPlayAcceptInvite();
         frames(1);
     }
@@ -111,6 +121,35 @@ TEST_F(Matching, AFailedMatchOrALeavingOpponentClosesTheScreenAtTheNextTick) {
         EXPECT_TRUE(net()->receivedMessages.empty());
         eng::Director::instance().purge();
     }
+}
+
+// A new request made half a tick after the earlier one failed, before that one's screen has
+// ticked: neither that screen nor the failure it was sent may close the new request.
+TEST_F(Matching, ANewRequestSoonAfterAFailedOneGoesOnToItsMatch) {
+    for (int letter : {'l', 'j'}) {
+        failThenRequestAgain(letter);
+        frames(kFramesPerTick);
+        EXPECT_TRUE(net()->matchRequested) << static_cast<char>(letter);
+        EXPECT_EQ(childrenOf<MultiLayer>(menu).size(), 1u) << "the old screen is gone";
+        EXPECT_EQ(hostMessages(HOST_VS_INVITATIONS), (Messages{{110, 31, 0}}));
+        send({'b'});
+        frames(kFramesPerTick);
+        EXPECT_NE(running<MultiPlayScene>(), nullptr) << static_cast<char>(letter);
+        EXPECT_TRUE(hostMessages(HOST_VS_MATCH_TIMEOUT).empty());
+        EXPECT_TRUE(hostMessages(HOST_VS_LEAVE).empty());
+        eng::Director::instance().purge();
+    }
+}
+
+TEST_F(Matching, ANewRequestAfterAFailedOneRunsOnItsOwnTimeLimit) {
+    failThenRequestAgain('l');
+    // Past the old screen's 40 s, short of the new one's.
+    frames(kFramesPerTick * 40 + 10);
+    EXPECT_TRUE(hostMessages(HOST_VS_MATCH_TIMEOUT).empty());
+    EXPECT_TRUE(net()->matchRequested);
+    frames(kFramesPerTick);
+    EXPECT_EQ(hostMessages(HOST_VS_MATCH_TIMEOUT), (Messages{{115, 0, 0}}));
+    EXPECT_EQ(matching(), nullptr);
 }
 
 TEST_F(Matching, TheVsBoxesMeetThenPartWithTheRedSignAndItsSound) {
