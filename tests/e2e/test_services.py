@@ -1,7 +1,7 @@
 """test_services.py: the game services through the real programs: a signed-in game's score and
 achievement last across restarts and show on the server's page; a snapshot moves between two data
 directories of one player and a stale write is refused; the launcher's local server serves the terms
-agreement and the catalogue."""
+agreement and the catalogue; a score and snapshot the server could not take reach it later."""
 import json
 import os
 import socket
@@ -12,7 +12,7 @@ import urllib.request
 
 from chromium import dom, screenshot
 from harness import EVENT_WAIT_SECONDS, scratch
-from services import Server
+from services import CutProxy, Server, free_port
 from services_game import ANIMAL, FOOD, Game
 from session import Session
 from shots import keep
@@ -26,8 +26,8 @@ def get_json(base, path):
 
 
 class GameServices(unittest.TestCase):
-    def start_server(self, data):
-        server = Server("--no-bot", "--data-dir", data)
+    def start_server(self, data, *options):
+        server = Server("--no-bot", "--data-dir", data, *options)
         self.addCleanup(server.close)
         return server
 
@@ -117,6 +117,36 @@ class GameServices(unittest.TestCase):
         # Each device's stars are kept: the first's two food words, the second's animal word.
         self.assertEqual((data["foodscore"], data["animalscore"]), (18, 9))
 
+    def test_a_score_and_snapshot_made_while_the_server_is_away_reach_it_when_it_is_back(self):
+        server_data = scratch("drelvan-services-data-")
+        server = self.start_server(server_data)
+        # One address for the game, whichever of the two servers is up behind it.
+        later_port = free_port()
+        proxy = CutProxy(server.host, server.port, "127.0.0.1", later_port)
+        self.addCleanup(proxy.close)
+        game = Game(proxy, scratch("drelvan-device-"), "Ed")
+        self.addCleanup(game.close)
+        game.to_menu()
+        game.wait_signed_in()
+        self.assertEqual(server.close(), 0)
+        game.play_word(FOOD)
+        self.wait_logged(game, "score 9 for board 20 not kept for now")
+        self.assertEqual(game.saved("iOftenData.json")["foodscore"], 9)
+
+        server = self.start_server(server_data, "--listen", "127.0.0.1:%d" % later_port)
+        with open(os.path.join(game.data_dir, ACCOUNT), encoding="utf-8") as f:
+            account = json.load(f)
+        # The snapshot goes after the scores.
+        token = self.sign_in(server, account["keys"].split(",")[0])
+        deadline = time.monotonic() + EVENT_WAIT_SECONDS
+        while json.loads(self.snapshot(server, token)["data"] or "{}").get("foodscore") != 9:
+            self.assertLess(time.monotonic(), deadline, "the snapshot never reached the server")
+            time.sleep(0.2)  # below the address's budget, which the game shares
+        base = "http://" + server.address
+        top = get_json(base, "/api/leaderboards/20")["top"]
+        self.assertEqual([(e["player"], e["score"]) for e in top], [(account["player"], 9)])
+        self.assertEqual(get_json(base, "/api/leaderboards/26")["top"][0]["player"], account["player"])
+
     def test_an_unreachable_server_leaves_the_game_offline_with_a_clear_line(self):
         with socket.socket() as closed:
             closed.bind(("127.0.0.1", 0))
@@ -154,6 +184,17 @@ class GameServices(unittest.TestCase):
             player = json.load(f)["player"]
         base = "http://" + server.address
         self.assertEqual([e["url"] for e in game.session.of("open")], [f"{base}/player/{player}", f"{base}/leaderboards"])
+
+    @staticmethod
+    def wait_logged(game, text):
+        """Runs frames until the game's log has `text`: the host's calls go on off the frames."""
+        deadline = time.monotonic() + EVENT_WAIT_SECONDS
+        while True:
+            with open(game.session.log_path, encoding="utf-8") as f:
+                if text in f.read():
+                    return
+            assert time.monotonic() < deadline, f"the game never logged {text!r}"
+            game.session.frames(5)
 
     def sign_in(self, server, key):
         request = urllib.request.Request("http://%s/api/signin" % server.address, method="POST",

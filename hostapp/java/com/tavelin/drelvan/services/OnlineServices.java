@@ -7,25 +7,34 @@ import com.tavelin.drelvan.HostLog;
 import java.net.URI;
 import java.nio.charset.StandardCharsets;
 import java.util.List;
-import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
+import java.util.Map;
+import java.util.concurrent.ScheduledFuture;
+import java.util.concurrent.ScheduledThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
 
 /**
  * One worker thread keeps the calls in the order the game made them (a category score before its
  * sum, one snapshot after another). A server that cannot be reached leaves the game offline with a
  * clear line; nothing it answers ever replaces newer progress (the module applies only newer groups).
+ *
+ * <p>A score or snapshot refused for now (429, a server fault, no connection) is kept in
+ * {@link UnsentWrites} and sent again after the server's Retry-After, or after a backoff that
+ * doubles from {@link #FIRST_RESEND_SECONDS} to {@link #MAX_RESEND_SECONDS}; while some wait, newer
+ * ones join them rather than go ahead, so the server is not pressed and the order holds. They live in
+ * memory only: what is left at exit is logged as lost.
  */
 public final class OnlineServices implements ServicesSession {
     private static final int MAX_NAME_BYTES = 32;
     private static final int MAX_MERGES = 3;
     private static final long FINISH_SECONDS = 5;
+    public static final long FIRST_RESEND_SECONDS = 1;
+    public static final long MAX_RESEND_SECONDS = 120;
 
     private final ServicesClient client;
     private final ServicesAccount account;
     private final String name;
     private final String nation;
-    private final ExecutorService worker = Executors.newSingleThreadExecutor(task -> {
+    private final ScheduledThreadPoolExecutor worker = new ScheduledThreadPoolExecutor(1, task -> {
         Thread thread = new Thread(task, "game-services");
         thread.setDaemon(true);
         return thread;
@@ -35,8 +44,12 @@ public final class OnlineServices implements ServicesSession {
     private volatile long player;
     private long snapshotVersion;  // worker thread only, as the next field
     private String snapshotSeen = "";  // the stored snapshot at that version: the base of a merge
+    private final UnsentWrites unsent = new UnsentWrites();  // worker thread only, as the next two
+    private ScheduledFuture<?> resend;
+    private int resendAttempts;
 
     public OnlineServices(ServicesClient client, ServicesAccount account, String name, String nation) {
+        worker.setExecuteExistingDelayedTasksAfterShutdownPolicy(false);
         this.client = client;
         this.account = account;
         this.name = displayName(name);
@@ -70,6 +83,7 @@ public final class OnlineServices implements ServicesSession {
                     CallbackQueue.post(activity -> activity.doneLoadSnapshot(data));
                 }
                 ok = true;
+                if (!unsent.isEmpty() && resend == null) sendUnsent();
             } catch (ServicesException e) {
                 token = null;
                 HostLog.error("sign-in failed: " + e.getMessage() + "; the game goes on offline");
@@ -117,12 +131,27 @@ public final class OnlineServices implements ServicesSession {
         worker.execute(() -> {
             String current = token;
             if (current == null) return;
+            if (!unsent.isEmpty()) {
+                keepScore(board, score);
+                return;
+            }
             try {
                 client.submitScore(current, board, score);
             } catch (ServicesException e) {
-                HostLog.error("score " + score + " for board " + board + " not kept: " + e.getMessage());
+                if (!e.worthRetrying()) {
+                    HostLog.error("score " + score + " for board " + board + " not kept: " + e.getMessage());
+                    return;
+                }
+                keepScore(board, score);
+                sendLater(e, "score " + score + " for board " + board);
             }
         });
+    }
+
+    private void keepScore(int board, int score) {
+        if (!unsent.keepScore(player, board, score)) {
+            HostLog.error("score " + score + " for board " + board + " not kept: too many boards wait to be sent");
+        }
     }
 
     /**
@@ -135,31 +164,103 @@ public final class OnlineServices implements ServicesSession {
         worker.execute(() -> {
             String current = token;
             if (current == null) return;
-            String data = text;
-            long base = snapshotVersion;
+            if (!unsent.isEmpty()) {
+                unsent.keepSnapshot(player, text);
+                return;
+            }
             try {
-                for (int attempt = 0; attempt <= MAX_MERGES; attempt++) {
-                    ServicesClient.Write write = client.putSnapshot(current, base, data);
-                    if (write.applied) {
-                        snapshotVersion = write.stored.version;
-                        snapshotSeen = data;
-                        if (!data.equals(text)) {
-                            String merged = data;
-                            CallbackQueue.post(activity -> activity.doneLoadSnapshot(merged));
-                        }
-                        return;
-                    }
-                    HostLog.info("cloud snapshot changed on another device (version " + write.stored.version
-                            + "); merging");
-                    data = SnapshotMerge.merge(snapshotSeen, data, write.stored.data);
-                    snapshotSeen = write.stored.data;
-                    base = write.stored.version;
-                }
-                HostLog.error("cloud snapshot not written: it keeps changing elsewhere");
+                writeSnapshot(current, text);
             } catch (ServicesException e) {
-                HostLog.error("cloud snapshot not written: " + e.getMessage());
+                if (!e.worthRetrying()) {
+                    HostLog.error("cloud snapshot not written: " + e.getMessage());
+                    return;
+                }
+                unsent.keepSnapshot(player, text);
+                sendLater(e, "the cloud snapshot");
             }
         });
+    }
+
+    private void writeSnapshot(String current, String text) throws ServicesException {
+        String data = text;
+        long base = snapshotVersion;
+        for (int attempt = 0; attempt <= MAX_MERGES; attempt++) {
+            ServicesClient.Write write = client.putSnapshot(current, base, data);
+            if (write.applied) {
+                snapshotVersion = write.stored.version;
+                snapshotSeen = data;
+                if (!data.equals(text)) {
+                    String merged = data;
+                    CallbackQueue.post(activity -> activity.doneLoadSnapshot(merged));
+                }
+                return;
+            }
+            HostLog.info("cloud snapshot changed on another device (version " + write.stored.version + "); merging");
+            data = SnapshotMerge.merge(snapshotSeen, data, write.stored.data);
+            snapshotSeen = write.stored.data;
+            base = write.stored.version;
+        }
+        HostLog.error("cloud snapshot not written: it keeps changing elsewhere");
+    }
+
+    // The server's Retry-After when it gave one (within the longest backoff), else the backoff.
+    private void sendLater(ServicesException e, String what) {
+        long backoff = Math.min(MAX_RESEND_SECONDS, FIRST_RESEND_SECONDS << Math.min(resendAttempts, 7));
+        long delay = e.retryAfterSeconds >= 0 ? Math.min(Math.max(e.retryAfterSeconds, 1), MAX_RESEND_SECONDS)
+                                              : backoff;
+        resendAttempts++;
+        HostLog.error(what + " not kept for now (" + e.getMessage() + "); sending again in " + delay + " s");
+        if (resend != null) resend.cancel(false);
+        resend = worker.schedule(this::resendDue, delay, TimeUnit.SECONDS);
+    }
+
+    private void resendDue() {
+        resend = null;
+        sendUnsent();
+    }
+
+    // Waits for a sign-in while signed out; a different player's sign-in drops what was kept.
+    private void sendUnsent() {
+        ServicesException failed = trySendUnsent();
+        if (failed == null) {
+            resendAttempts = 0;
+        } else {
+            sendLater(failed, "what waits to be sent");
+        }
+    }
+
+    /** Sends what was kept, stopping at the first refusal worth retrying, which it answers. */
+    private ServicesException trySendUnsent() {
+        String current = token;
+        if (current == null || unsent.isEmpty()) return null;
+        if (unsent.player() != player) {
+            HostLog.error("scores and snapshot kept for player " + unsent.player() + " dropped: player "
+                    + player + " signed in");
+            unsent.clear();
+            return null;
+        }
+        for (Map.Entry<Integer, Integer> score : unsent.scores().entrySet()) {
+            String what = "score " + score.getValue() + " for board " + score.getKey();
+            try {
+                client.submitScore(current, score.getKey(), score.getValue());
+                HostLog.info(what + " sent again");
+            } catch (ServicesException e) {
+                if (e.worthRetrying()) return e;
+                HostLog.error(what + " not kept: " + e.getMessage());
+            }
+            unsent.scoreSent(score.getKey(), score.getValue());
+        }
+        String snapshot = unsent.snapshot();
+        if (snapshot == null) return null;
+        try {
+            writeSnapshot(current, snapshot);
+            HostLog.info("cloud snapshot sent again");
+        } catch (ServicesException e) {
+            if (e.worthRetrying()) return e;
+            HostLog.error("cloud snapshot not written: " + e.getMessage());
+        }
+        unsent.snapshotSent(snapshot);
+        return null;
     }
 
     /** The player's page while signed in, else the leaderboards. */
@@ -178,6 +279,15 @@ public final class OnlineServices implements ServicesSession {
 
     /** Waits a little for the calls still queued, so a score made just before quitting is kept. */
     public void finish() {
+        worker.execute(() -> {
+            if (resend != null) resend.cancel(false);
+            resend = null;
+            ServicesException failed = trySendUnsent();
+            if (failed != null) HostLog.error("the last try before exit failed: " + failed.getMessage());
+            if (unsent.isEmpty()) return;
+            String snapshot = unsent.snapshot() == null ? "" : " and the cloud snapshot";
+            HostLog.error(unsent.scores().size() + " scores" + snapshot + " never reached the game services; lost");
+        });
         worker.shutdown();
         try {
             if (!worker.awaitTermination(FINISH_SECONDS, TimeUnit.SECONDS)) {

@@ -115,10 +115,12 @@ public final class ServicesClient {
     private static final class Reply {
         final int status;
         final String body;
+        final long retryAfterSeconds;
 
-        Reply(int status, String body) {
+        Reply(int status, String body, long retryAfterSeconds) {
             this.status = status;
             this.body = body;
+            this.retryAfterSeconds = retryAfterSeconds;
         }
     }
 
@@ -134,7 +136,8 @@ public final class ServicesClient {
         try {
             HttpResponse<String> response =
                     http().send(request.build(), HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8));
-            return new Reply(response.statusCode(), response.body());
+            return new Reply(response.statusCode(), response.body(),
+                    retryAfter(response.headers().firstValue("Retry-After").orElse("")));
         } catch (IOException e) {
             throw new ServicesException("the game services at " + base + " cannot be reached ("
                     + (e.getMessage() == null ? e.getClass().getSimpleName() : e.getMessage()) + ")", 0);
@@ -142,6 +145,13 @@ public final class ServicesClient {
             Thread.currentThread().interrupt();
             throw new ServicesException("interrupted", 0);
         }
+    }
+
+    /** Seconds of a Retry-After header; -1 when absent or not a plain count (a date is not used). */
+    static long retryAfter(String header) {
+        String value = header.strip();
+        if (value.isEmpty() || value.length() > 9 || !value.chars().allMatch(Character::isDigit)) return -1;
+        return Long.parseLong(value);
     }
 
     private static Map<String, Object> expect(Reply reply, int status) throws ServicesException {
@@ -165,7 +175,7 @@ public final class ServicesClient {
         } catch (IllegalArgumentException e) {
             // the status alone says enough
         }
-        return new ServicesException("the game services refused: " + message, reply.status);
+        return new ServicesException("the game services refused: " + message, reply.status, reply.retryAfterSeconds);
     }
 
     private static long number(Map<String, Object> answer, String key) throws ServicesException {

@@ -1,6 +1,6 @@
 // ServicesTest.java: the game-services pieces of the host that need no server: the three-way
-// snapshot merge, the kept keys and their file's mode, display names, server addresses, and an
-// unreachable server.
+// snapshot merge, the kept keys and their file's mode, display names, server addresses, an
+// unreachable server, and what waits to be sent again.
 package com.tavelin.drelvan.jvmtest;
 
 import com.tavelin.drelvan.services.OnlineServices;
@@ -8,6 +8,7 @@ import com.tavelin.drelvan.services.ServicesAccount;
 import com.tavelin.drelvan.services.ServicesClient;
 import com.tavelin.drelvan.services.ServicesException;
 import com.tavelin.drelvan.services.SnapshotMerge;
+import com.tavelin.drelvan.services.UnsentWrites;
 import com.tavelin.drelvan.versus.FlatJson;
 import java.net.ServerSocket;
 import java.net.URI;
@@ -16,6 +17,7 @@ import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.List;
 import java.util.Map;
+import java.util.TreeMap;
 
 public final class ServicesTest {
     private ServicesTest() {}
@@ -68,6 +70,35 @@ public final class ServicesTest {
             t.equal("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(account.file())), "mode");
             Files.writeString(account.file(), "{broken");
             t.equal(List.of(), new ServicesAccount(dir).keys(), "an unreadable file gives no key");
+        });
+
+        t.run("unsent writes: the best score per board, the latest snapshot, one player, a bounded count", () -> {
+            UnsentWrites unsent = new UnsentWrites();
+            t.check(unsent.isEmpty(), "empty at first");
+            int[][] kept = {{20, 9}, {20, 4}, {26, 9}, {20, 18}};  // board, score, in the order made
+            for (int[] score : kept) t.check(unsent.keepScore(7, score[0], score[1]), "kept " + score[1]);
+            t.equal(new TreeMap<>(Map.of(20, 18, 26, 9)), unsent.scores(), "a lower score adds nothing");
+            unsent.keepSnapshot(7, "{\"a\":1}");
+            unsent.keepSnapshot(7, "{\"a\":2}");
+            t.equal("{\"a\":2}", unsent.snapshot(), "the latest snapshot");
+
+            unsent.scoreSent(20, 9);
+            t.equal(18, unsent.scores().get(20), "a better score made while the older was sent stays");
+            unsent.scoreSent(20, 18);
+            unsent.snapshotSent("{\"a\":1}");
+            t.equal("{\"a\":2}", unsent.snapshot(), "a snapshot made while the older was sent stays");
+            unsent.snapshotSent("{\"a\":2}");
+            unsent.scoreSent(26, 9);
+            t.check(unsent.isEmpty(), "all sent");
+
+            unsent.keepScore(7, 20, 9);
+            unsent.keepScore(8, 21, 3);
+            t.equal(8L, unsent.player(), "another player's score");
+            t.equal(new TreeMap<>(Map.of(21, 3)), unsent.scores(), "drops the first player's");
+            for (int board = 0; board < UnsentWrites.MAX_BOARDS; board++) unsent.keepScore(8, 100 + board, 1);
+            t.check(!unsent.keepScore(8, 999, 5), "no more boards than the bound");
+            t.check(unsent.keepScore(8, 21, 6), "a kept board still takes a better score");
+            t.equal(UnsentWrites.MAX_BOARDS, unsent.scores().size(), "bounded");
         });
 
         t.run("display names: cut to 32 bytes of whole characters, control characters gone, never empty", () -> {
