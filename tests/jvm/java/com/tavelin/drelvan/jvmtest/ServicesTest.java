@@ -1,8 +1,11 @@
 // ServicesTest.java: the game-services pieces of the host that need no server: the three-way
 // snapshot merge, the kept keys and their file's mode, display names, server addresses, an
-// unreachable server, and what waits to be sent again.
+// unreachable server, and what waits to be sent again (the refusals from a stand-in that answers
+// exactly as docs/server.md describes).
 package com.tavelin.drelvan.jvmtest;
 
+import com.sun.net.httpserver.HttpExchange;
+import com.sun.net.httpserver.HttpServer;
 import com.tavelin.drelvan.services.OnlineServices;
 import com.tavelin.drelvan.services.ServicesAccount;
 import com.tavelin.drelvan.services.ServicesClient;
@@ -10,14 +13,21 @@ import com.tavelin.drelvan.services.ServicesException;
 import com.tavelin.drelvan.services.SnapshotMerge;
 import com.tavelin.drelvan.services.UnsentWrites;
 import com.tavelin.drelvan.versus.FlatJson;
+import java.io.IOException;
+import java.net.InetSocketAddress;
 import java.net.ServerSocket;
 import java.net.URI;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.util.ArrayList;
+import java.util.Collections;
 import java.util.List;
 import java.util.Map;
 import java.util.TreeMap;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
 
 public final class ServicesTest {
     private ServicesTest() {}
@@ -101,6 +111,50 @@ public final class ServicesTest {
             t.equal(UnsentWrites.MAX_BOARDS, unsent.scores().size(), "bounded");
         });
 
+        t.run("a score answered 429 goes again after Retry-After; a 403 is final; a worse score joins the wait", () -> {
+            List<String> scores = Collections.synchronizedList(new ArrayList<>());
+            long[] refusedAt = {0, 0};
+            CountDownLatch taken = new CountDownLatch(1);
+            HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
+            String signedIn = "{\"player\":5,\"token\":\"tok\",\"key\":\"k5\"}";
+            server.createContext("/api/signin", x -> answer(x, 200, signedIn, null));
+            server.createContext("/api/snapshot", x -> answer(x, 200, "{\"version\":0,\"data\":\"\"}", null));
+            server.createContext("/api/scores", x -> {
+                String body = new String(x.getRequestBody().readAllBytes(), StandardCharsets.UTF_8);
+                scores.add(body);
+                Map<String, Object> score = FlatJson.parse(body);
+                if (score.get("board").equals(21L)) {
+                    answer(x, 403, "{\"error\":\"forbidden\",\"message\":\"not a board you may write\"}", null);
+                } else if (refusedAt[0] == 0) {
+                    refusedAt[0] = System.nanoTime();
+                    answer(x, 429, "{\"error\":\"too-many\",\"message\":\"too many requests\"}", "1");
+                } else {
+                    refusedAt[1] = System.nanoTime();
+                    answer(x, 200, "{\"best\":9,\"unlocked\":[]}", null);
+                    taken.countDown();
+                }
+            });
+            server.start();
+            try {
+                Path dir = Files.createTempDirectory("drelvan-resend-");
+                URI base = URI.create("http://127.0.0.1:" + server.getAddress().getPort());
+                OnlineServices services =
+                        new OnlineServices(new ServicesClient(base), new ServicesAccount(dir), "Ana", "KR");
+                services.signIn();
+                services.submitScore(21, 3);
+                services.submitScore(20, 9);
+                services.submitScore(20, 5);
+                t.check(taken.await(10, TimeUnit.SECONDS), "the refused score went again");
+                services.finish();
+                t.equal(List.of("{\"board\":21,\"score\":3}", "{\"board\":20,\"score\":9}",
+                                "{\"board\":20,\"score\":9}"), scores, "what reached the server, in order");
+                long waited = TimeUnit.NANOSECONDS.toMillis(refusedAt[1] - refusedAt[0]);
+                t.check(waited >= 950, "sent again after the 1 s asked, not before: " + waited + " ms");
+            } finally {
+                server.stop(0);
+            }
+        });
+
         t.run("display names: cut to 32 bytes of whole characters, control characters gone, never empty", () -> {
             t.equal("Player", displayName(""), "empty");
             t.equal("Player", displayName("\u0007\n"), "only control characters");
@@ -131,6 +185,15 @@ public final class ServicesTest {
         });
 
         t.finish();
+    }
+
+    private static void answer(HttpExchange exchange, int status, String body, String retryAfter) throws IOException {
+        byte[] bytes = body.getBytes(StandardCharsets.UTF_8);
+        exchange.getResponseHeaders().add("Content-Type", "application/json");
+        if (retryAfter != null) exchange.getResponseHeaders().add("Retry-After", retryAfter);
+        exchange.sendResponseHeaders(status, bytes.length);
+        exchange.getResponseBody().write(bytes);
+        exchange.close();
     }
 
     private static String displayName(String wanted) {
