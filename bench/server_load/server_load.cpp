@@ -346,7 +346,7 @@ private:
                 }
                 break;
             }
-            case 'i':
+            case 'k':
                 rematch();
                 break;
             default:

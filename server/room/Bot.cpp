@@ -167,7 +167,7 @@ void Bot::handleMessage(const std::string& message) {
             }
             return;
         }
-        case 'i':
+        case 'k':
             if (phase_ == Phase::Playing) {
                 roundOver(-1);
             }

@@ -260,7 +260,8 @@ Room::Verdict Room::play(int seat, const proto::ClientRelay& frame, Results& res
             if (phase_ != Phase::Playing || !round_->solved() || round_->solver() != seat) {
                 return refuse("a solved word that is not solved");
             }
-            send(other(seat), proto::byteMessageBody('i'));
+            // 'k', not 'i': a game takes 'i' for a winner who left and offers its player no rematch.
+            send(other(seat), proto::byteMessageBody('k'));
             finish(seat, VersusEnd::WordSolved, results);
             return {};
         case HostCode::Rematch:

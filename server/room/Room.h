@@ -1,7 +1,7 @@
 // Room.h: one versus room of two seats. It numbers what it sends each seat (from 1) into the bus's
 // room streams, so a seat that comes back gets what it missed once and in order, and runs the room
 // rules: 'b' when both are in; 'f' (per seat) then 'g' once both games offered; every key as 'h'
-// to the other, checked against the round; 54 as 'i'; 56 or a seat gone as 'j'; 55 from both as
+// to the other, checked against the round; 54 as 'k'; 56 or a seat gone as 'j'; 55 from both as
 // 'b' again; every 117 as the opponent record. Thread-safe.
 #pragma once
 

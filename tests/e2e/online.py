@@ -16,6 +16,8 @@ BATCH = 12
 KEY, AGREEMENT, LEFT = ord("h"), ord("f"), ord("j")
 SHOWN_AFTER_KEY = 40  # frames: the other game shows an opponent's key for 0.5 s
 WIN, LOSE, DRAW = "sound_and/win.ogg", "sound_and/lose.ogg", "sound_and/draw.ogg"
+REMATCH = 55  # host message
+REMATCH_BUTTON = "tap 374 51"  # where the versus result panel puts its rematch button
 
 
 class Player:
@@ -43,6 +45,9 @@ class Player:
 
     def statuses(self, since=0):
         return [e["text"] for e in self.events[since:] if e.get("ev") == "status"]
+
+    def asked_rematch(self, since=0):
+        return any(e.get("ev") == "host" and e["code"] == REMATCH for e in self.events[since:])
 
     def result(self, since=0):
         """The sound of the round's result after `since`, or None."""
@@ -167,10 +172,13 @@ class Round:
 
 
 def rematch(first, second):
-    """Both players ask for another round from their result panels; returns the new round."""
+    """Both players ask for another round from their result panels (each game's request, host
+    message 55, is waited for); returns the new round."""
     marks = (len(first.events), len(second.events))
     for p in (first, second):
-        p.game.send("tap 374 51")
+        p.game.send(REMATCH_BUTTON)
+    for p, mark in zip((first, second), marks):
+        drive((first, second), lambda: p.asked_rematch(mark), what=f"{p.name}'s rematch request")
     return Round(first, second, marks)
 
 

@@ -76,7 +76,7 @@ inline void finish(const Round& round, std::size_t from) {
     for (std::size_t k = from; k < round.letters.size(); ++k) {
         EXPECT_EQ(round.other->message(), hit(round.letters[k]));
     }
-    EXPECT_EQ(round.other->message(), "i");
+    EXPECT_EQ(round.other->message(), "k");
 }
 
 }  // namespace drelvan::testing

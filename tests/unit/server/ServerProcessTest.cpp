@@ -95,7 +95,7 @@ TEST(ServerProcess, TwoPlayersPlayARoundToAWinAndALoss) {
     for (const char c : typed) {
         EXPECT_EQ(other.message(), std::string({'h', static_cast<char>(c - 'a'), 1}));
     }
-    EXPECT_EQ(other.message(), "i");
+    EXPECT_EQ(other.message(), "k");
 
     mover.client().close(1000);
     EXPECT_EQ(other.message(), "j");
@@ -142,7 +142,7 @@ TEST(ServerProcess, TheBotJoinsAWaitingPlayerAndPlaysARoundToAResult) {
         if (hit) {
             open += letter;
             if (open.size() == std::set<char>(word.begin(), word.end()).size()) {
-                EXPECT_EQ(player.message(), "i");  // the bot solved it
+                EXPECT_EQ(player.message(), "k");  // the bot solved it
                 break;
             }
         } else {

@@ -288,6 +288,29 @@ TEST_F(Versus, ADefeatRecordEndsTheRoundAtOnce) {
     EXPECT_NE(findFrame(scene->resultNode, "Lose.webp", {240, 175}), nullptr);
 }
 
+// The loss a host gives for a word the opponent solved while both stay in the room: unlike 'i', it
+// leaves the loser free to ask for another round.
+TEST_F(Versus, ALossByADefeatRecordStillOffersTheRematch) {
+    enter("apple");
+    startRound(1);
+    send({'h', 0, 1});
+    frames(40);
+    send({'k'});
+    frames(2);
+    ASSERT_TRUE(scene->resultShown);
+    ASSERT_NE(scene->getBtn(board::tag::kRetry), nullptr);
+    host.clear();
+    tap({374.5f, 51});
+    EXPECT_EQ(hostMessages(HOST_VS_REMATCH), (Messages{{55, 0, 0}}));
+
+    MultiPlayScene* old = scene;
+    send({'b'});
+    frames(2);
+    MultiPlayScene* fresh = running<MultiPlayScene>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+}
+
 TEST_F(Versus, AgreementsThatCannotStartARoundGiveUpTheMatch) {
     struct Case {
         const char* why;

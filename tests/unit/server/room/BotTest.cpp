@@ -65,7 +65,7 @@ TEST(Bot, PlaysTheAgreedWordFairlyAtAPersonsPaceAndAsksForARematch) {
         const auto messages = recorder.messages(0);
         for (; seen < messages.size() && !solved; ++seen) {
             const std::string& m = messages[seen];
-            if (m == "i") {
+            if (m == "k") {
                 solved = true;
                 break;
             }

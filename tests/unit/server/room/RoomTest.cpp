@@ -146,7 +146,7 @@ TEST_F(RoomTest, WhenNeitherOfferIsPlayableAWordOfTheListsIsDrawn) {
     EXPECT_EQ(recorder->messages(1)[1], msg({'f', 20, 1, 'c', 1}));
 }
 
-TEST_F(RoomTest, KeysReachTheOtherInOrderOnceAndASolvedWordEndsTheRoundWithI) {
+TEST_F(RoomTest, KeysReachTheOtherInOrderOnceAndASolvedWordEndsTheRoundWithK) {
     playCat();
     EXPECT_TRUE(send(0, HostCode::Key, 'c' - 'a', 1).accepted);
     EXPECT_TRUE(send(0, HostCode::Key, 'z' - 'a', 0).accepted);  // a miss: seat 1 moves
@@ -158,7 +158,7 @@ TEST_F(RoomTest, KeysReachTheOtherInOrderOnceAndASolvedWordEndsTheRoundWithI) {
     EXPECT_EQ(toSeat1, (std::vector<std::string>{"b", msg({'f', 20, 1, 'c', 0}), "g", msg({'h', 2, 1}),
                                                  msg({'h', 25, 0})}));
     EXPECT_EQ(toSeat0, (std::vector<std::string>{"b", msg({'f', 20, 0, 'c', 0}), "g", msg({'h', 0, 1}),
-                                                 msg({'h', 19, 1}), "i"}));
+                                                 msg({'h', 19, 1}), "k"}));
     ASSERT_EQ(log->results().size(), 1u);
     EXPECT_EQ(log->results()[0].winner.name, "Bo");
     EXPECT_EQ(log->results()[0].winner.servicesToken, "token-Bo");
