@@ -67,6 +67,7 @@ class Round:
     def __init__(self, word, mover):
         self.word, self.mover = word, mover
         self.hearts, self.used, self.open, self.solver = [HEARTS, HEARTS], set(), 0, -1
+        self.reported = False  # the solved word was sent
 
     def contains(self, key):
         return chr(ord("a") + key) in self.word
@@ -241,6 +242,7 @@ class Client(threading.Thread):
                 ws = self.connect()
                 if ws is None:
                     return
+                ws.sock.settimeout(PING_AFTER)
             self.seat = self.room = None
             self.connected_at = time.monotonic()
             ws.send(json.dumps({"t": "hello", "name": f"kill{self.index}", "nation": "KR", "wins": 0,
@@ -328,7 +330,9 @@ class Client(threading.Thread):
             r.press(0, key)
             self.relay(ws, KEY, key, 0 if miss else 1)
         if r.solved() and r.solver == 0:
-            self.relay(ws, WORD_SOLVED)
+            if not r.reported:
+                r.reported = True
+                self.relay(ws, WORD_SOLVED)
             self.round_over(ws)
         elif r.drawn():
             self.round_over(ws)
