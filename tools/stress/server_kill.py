@@ -295,7 +295,8 @@ class Client(threading.Thread):
                     self.round_over(ws)
                 elif not self.round.solved():
                     self.my_turn(ws)
-            elif kind == "i" and self.round:
+            elif kind in "ik" and self.round:
+                # The other solved the word ('k'; 'i' when it also left the room).
                 self.round_over(ws)
             elif kind == "j":
                 # The other player left (or was not back in time): back to the lobby.
