@@ -71,8 +71,9 @@ void bindField(sqlite3_stmt* statement, int index, const std::string& field) {
 class Statements {
 public:
     explicit Statements(sqlite3* db) : db_(db) {
-        for (const char* sql : {"BEGIN", "DELETE FROM snapshots", "DELETE FROM achievements",
-                                "DELETE FROM scores", "DELETE FROM tokens", "DELETE FROM players", "COMMIT"})
+        for (const char* sql :
+             {"BEGIN", "DELETE FROM snapshots", "DELETE FROM achievements", "DELETE FROM scores",
+              "DELETE FROM tokens", "DELETE FROM players", "DELETE FROM sqlite_sequence", "COMMIT"})
             clearing_.push_back(prepare(sql));
         for (const Table& table : kTables) inserts_.push_back(prepare(table.insert));
     }
@@ -87,7 +88,13 @@ public:
     void clear() {
         for (std::size_t i = 0; i + 1 < clearing_.size(); ++i) run(clearing_[i]);
     }
-    void commit() { run(clearing_.back()); }
+    // A row SQLite cannot store at all (no rowid left after the largest one) rolls the whole
+    // transaction back, the emptying too: then the store is emptied again, so every input starts
+    // from the same store.
+    void commit() {
+        if (sqlite3_get_autocommit(db_)) clear();
+        run(clearing_.back());
+    }
 
     void insert(std::size_t table, std::vector<std::string> values) {
         if (kTables[table].tag == 't' && !values.empty()) values[0] = ::services::hashToken(values[0]);
