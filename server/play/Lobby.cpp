@@ -337,13 +337,7 @@ void Lobby::giveUp(const std::string& id) {
     inputs->stop();
     room->abandon();
     bus_.presence().roomClosed(id);
-    std::vector<std::shared_ptr<Seat>> seats;
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& [player, seat] : byPlayer_) {
-            seats.push_back(seat);
-        }
-    }
+    const std::vector<std::shared_ptr<Seat>> seats = seatsHere();
     // Its seats here go on through the bus, to the process that runs the room now.
     for (const auto& seat : seats) {
         std::lock_guard lock(seat->mutex);
@@ -816,13 +810,7 @@ void Lobby::onMail(const std::string& text) {
         return;
     }
     if (mail->kind == "close") {
-        std::vector<std::shared_ptr<Seat>> seats;
-        {
-            std::lock_guard lock(mutex_);
-            for (const auto& [player, seat] : byPlayer_) {
-                seats.push_back(seat);
-            }
-        }
+        const std::vector<std::shared_ptr<Seat>> seats = seatsHere();
         for (const auto& seat : seats) {
             std::lock_guard lock(seat->mutex);
             if (seat->remote && seat->remoteRoom == mail->room && seat->roomSeat == mail->seat &&
@@ -865,14 +853,18 @@ void Lobby::tick() {
     ticker_ = scheduler_.after(kRoomCheckEvery, [this] { tick(); });
 }
 
-void Lobby::checkRemoteSeats() {
+std::vector<std::shared_ptr<Seat>> Lobby::seatsHere() const {
     std::vector<std::shared_ptr<Seat>> seats;
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& [player, seat] : byPlayer_) {
-            seats.push_back(seat);
-        }
+    std::lock_guard lock(mutex_);
+    seats.reserve(byPlayer_.size());
+    for (const auto& [player, seat] : byPlayer_) {
+        seats.push_back(seat);
     }
+    return seats;
+}
+
+void Lobby::checkRemoteSeats() {
+    const std::vector<std::shared_ptr<Seat>> seats = seatsHere();
     for (const auto& seat : seats) {
         std::string room;
         int index = 0;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "bus/Bus.h"
 #include "core/Scheduler.h"
@@ -63,6 +64,8 @@ public:
     std::size_t rooms() const;
 
 private:
+    // A copy taken under the lobby's lock, so each seat's own lock is taken without it.
+    std::vector<std::shared_ptr<Seat>> seatsHere() const;
     // The waiting player of another process that a new room asked to seat.
     struct Seating {
         std::string node;
