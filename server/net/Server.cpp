@@ -1,5 +1,6 @@
-// Server.cpp: the Beast sessions. One HTTP session per accepted connection; an upgrade on /play
-// turns it into a play session. Every session runs on its own strand.
+// Server.cpp: the sessions. One HTTP session (Beast) per accepted connection; an upgrade on /play
+// turns it into a play session. Every session runs on its own strand, or with one I/O thread
+// straight on it.
 #include "net/Server.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -13,7 +14,6 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -21,8 +21,8 @@
 
 #include "core/Log.h"
 #include "net/BeastRequest.h"
-#include "net/CorkingSocket.h"
 #include "net/NetLimits.h"
+#include "net/WsFrames.h"
 #include "proto/CloseCodes.h"
 #include "proto/Limits.h"
 
@@ -96,10 +96,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 namespace {
 
 tcp::socket& socketOf(tcp::socket& socket) { return socket; }
-tcp::socket& socketOf(PlainStream& stream) { return stream.socket(); }
+tcp::socket& socketOf(TlsStream& stream) { return beast::get_lowest_layer(stream).socket(); }
 
-// What a play socket runs on once upgraded: plain connections leave the HTTP stream (and its
-// time-outs, which the WebSocket layer replaces with its own) for a corking socket.
+// What a play socket runs on once upgraded: the bare socket of a plain connection (the HTTP
+// stream's time-outs are replaced by the play socket's own), the TLS stream as it is.
 template <class Stream>
 struct PlayLayerOf {
     using type = Stream;
@@ -107,43 +107,68 @@ struct PlayLayerOf {
 };
 template <>
 struct PlayLayerOf<PlainStream> {
-    using type = CorkingSocket;
-    static CorkingSocket from(PlainStream&& stream) { return CorkingSocket(stream.release_socket()); }
+    using type = tcp::socket;
+    static tcp::socket from(PlainStream&& stream) { return stream.release_socket(); }
 };
 
+// Whether the calling thread is inside one of the executor's handlers, for the two kinds of
+// executor sessions run on.
+bool runningIn(const asio::any_io_executor& executor) {
+    if (const auto* io = executor.target<asio::io_context::executor_type>()) {
+        return io->running_in_this_thread();
+    }
+    if (const auto* strand = executor.target<asio::strand<asio::io_context::executor_type>>()) {
+        return strand->running_in_this_thread();
+    }
+    return false;
+}
+
+// One upgraded /play connection. Beast answers the upgrade; the frames are our own (WsFrames):
+// every whole frame a read brought is handled in that one pass, and every frame queued while a
+// write was out goes in the next single write. On a plain connection a frame sent from a handler
+// of this connection's executor is written at once, without a hand-over.
 template <class Stream>
-class WebSocketSession final : public PlaySessionBase,
-                               public PlayConnection,
-                               public std::enable_shared_from_this<WebSocketSession<Stream>> {
+class PlaySocketSession final : public PlaySessionBase,
+                                public PlayConnection,
+                                public std::enable_shared_from_this<PlaySocketSession<Stream>> {
 public:
-    WebSocketSession(Stream&& stream, std::shared_ptr<Server::Impl> server, std::string remote)
-        : ws_(std::move(stream)),
+    PlaySocketSession(Stream&& stream, std::shared_ptr<Server::Impl> server, std::string remote)
+        : stream_(std::move(stream)),
           server_(std::move(server)),
           remote_(std::move(remote)),
-          silence_(ws_.get_executor()) {}
+          reader_(proto::kMaxFrameBytes),
+          silence_(stream_.get_executor()),
+          closeTimer_(stream_.get_executor()) {}
 
-    void run(http::request<http::string_body> request) {
+    static void upgrade(Stream&& stream, std::shared_ptr<Server::Impl> server, std::string remote,
+                        http::request<http::string_body> request) {
+        auto ws = std::make_shared<websocket::stream<Stream>>(std::move(stream));
         if constexpr (std::is_same_v<Stream, TlsStream>) {
-            beast::get_lowest_layer(ws_).expires_never();
+            beast::get_lowest_layer(*ws).expires_never();
         }
         websocket::stream_base::timeout timeouts{};
         timeouts.handshake_timeout = kCloseTimeout;
         timeouts.idle_timeout = websocket::stream_base::none();
         timeouts.keep_alive_pings = false;
-        ws_.set_option(timeouts);
-        ws_.read_message_max(proto::kMaxFrameBytes);
-        ws_.auto_fragment(false);
-        ws_.set_option(websocket::stream_base::decorator(
+        ws->set_option(timeouts);
+        ws->set_option(websocket::stream_base::decorator(
             [](websocket::response_type& response) { response.set(http::field::server, "drelvan-server"); }));
-        ws_.async_accept(request,
-                         beast::bind_front_handler(&WebSocketSession::onAccept, this->shared_from_this()));
+        ws->async_accept(request, [ws, server = std::move(server), remote = std::move(remote)](
+                                      beast::error_code ec) mutable {
+            if (ec) {
+                core::logLine("play " + remote + ": upgrade failed: " + ec.message());
+                return;
+            }
+            std::make_shared<PlaySocketSession>(std::move(ws->next_layer()), std::move(server), std::move(remote))
+                ->start();
+        });
     }
 
-    void sendText(std::string text) override { post(std::move(text), true); }
-    void sendBinary(std::string bytes) override { post(std::move(bytes), false); }
+    void sendText(std::string text) override { send(std::move(text), true); }
+    void sendBinary(std::string bytes) override { send(std::move(bytes), false); }
 
     void close(std::uint16_t code, std::string reason) override {
-        asio::post(ws_.get_executor(), [self = this->shared_from_this(), code, reason = std::move(reason)] {
+        asio::post(stream_.get_executor(), [self = this->shared_from_this(), code, reason = std::move(reason)] {
             self->startClose(code, reason);
         });
     }
@@ -158,10 +183,12 @@ private:
         bool text = false;
     };
 
-    void onAccept(beast::error_code ec) {
-        if (ec) {
-            core::logLine("play " + remote_ + ": upgrade failed: " + ec.message());
-            return;
+    static constexpr bool kPlain = std::is_same_v<Stream, tcp::socket>;
+
+    void start() {
+        if constexpr (kPlain) {
+            beast::error_code ignored;
+            stream_.non_blocking(true, ignored);  // so a write from a handler never waits
         }
         auto self = this->shared_from_this();
         server_->add(this, self);
@@ -172,30 +199,97 @@ private:
     }
 
     void read() {
-        ws_.async_read(buffer_,
-                       beast::bind_front_handler(&WebSocketSession::onRead, this->shared_from_this()));
+        stream_.async_read_some(asio::buffer(reader_.space(), reader_.spaceSize()),
+                                beast::bind_front_handler(&PlaySocketSession::onRead, this->shared_from_this()));
     }
 
-    void onRead(beast::error_code ec, std::size_t) {
+    void onRead(beast::error_code ec, std::size_t count) {
         if (ec) {
+            closeSocket();
             finish(ec);
             return;
         }
-        lastActivity_ = std::chrono::steady_clock::now();
-        const bool text = ws_.got_text();
-        // A whole message sits in the flat buffer: the handler reads it in place.
-        const std::string_view frame(static_cast<const char*>(buffer_.cdata().data()), buffer_.size());
-        if (!closing_) {
-            if (!takeToken()) {
-                startClose(proto::kCloseRateLimited, "rate limit exceeded");
-            } else if (text) {
-                handler_->onText(frame);
-            } else {
-                handler_->onBinary(frame);
+        if (!tornDown_ && !peerClosed_ && !failed_) {
+            reader_.received(count);
+            handleFrames();
+        }
+        if (!socketOf(stream_).is_open()) {
+            finish({});
+            return;
+        }
+        read();
+    }
+
+    void handleFrames() {
+        for (;;) {
+            const WsEvent event = reader_.next();
+            switch (event.kind) {
+                case WsEvent::Kind::NeedMore:
+                    return;
+                case WsEvent::Kind::Message:
+                    onMessage(event);
+                    break;
+                case WsEvent::Kind::Ping:
+                    lastActivity_ = std::chrono::steady_clock::now();
+                    if (!closing_) {
+                        appendWsFrame(pending_, WsOpcode::Pong, event.payload);
+                        ++pendingFrames_;
+                        flush();
+                    }
+                    break;
+                case WsEvent::Kind::Pong:
+                    break;
+                case WsEvent::Kind::Close:
+                    onPeerClose(event.code);
+                    return;
+                case WsEvent::Kind::TooBig:
+                    fail(proto::kCloseTooBig, "frame over " + std::to_string(proto::kMaxFrameBytes) + " bytes");
+                    return;
+                case WsEvent::Kind::Fail:
+                    fail(event.code, event.why);
+                    return;
+            }
+            if (ended_) {
+                return;
             }
         }
-        buffer_.consume(buffer_.size());
-        read();
+    }
+
+    void onMessage(const WsEvent& event) {
+        lastActivity_ = std::chrono::steady_clock::now();
+        if (closing_) {
+            return;
+        }
+        if (!takeToken()) {
+            startClose(proto::kCloseRateLimited, "rate limit exceeded");
+        } else if (event.text) {
+            handler_->onText(event.payload);
+        } else {
+            handler_->onBinary(event.payload);
+        }
+    }
+
+    void onPeerClose(std::uint16_t code) {
+        if (closing_) {
+            teardown();  // the answer to the server's own close
+            return;
+        }
+        peerClosed_ = true;
+        peerCode_ = code == kWsCloseNoStatus ? 0 : code;
+        core::logLine("play " + remote_ + ": closed by the peer with " + std::to_string(peerCode_));
+        finish({});
+        // The answer goes after what is being written, in place of what is only queued.
+        pending_.clear();
+        pendingFrames_ = 0;
+        appendWsClose(pending_, code);
+        closeQueued_ = true;
+        flush();
+    }
+
+    // A frame against the protocol: the close goes at once and the rest of the input is not read.
+    void fail(std::uint16_t code, const std::string& reason) {
+        failed_ = true;
+        startClose(code, reason);
     }
 
     bool takeToken() {
@@ -235,8 +329,28 @@ private:
         }
         core::logLine("play " + remote_ + ": lost: silent for 8 s");
         lostReason_ = true;
-        beast::error_code ignored;
-        socketOf(beast::get_lowest_layer(ws_)).close(ignored);
+        closeSocket();
+    }
+
+    void send(std::string data, bool text) {
+        if constexpr (kPlain) {
+            if (runningIn(stream_.get_executor())) {
+                bool queuedBefore = false;
+                {
+                    std::lock_guard lock(arrivingMutex_);
+                    queuedBefore = !arriving_.empty();
+                    if (queuedBefore) {
+                        arriving_.push_back(Outgoing{std::move(data), text});  // keeps the order
+                    }
+                }
+                if (!queuedBefore) {
+                    enqueue(data, text);
+                    flush();
+                }
+                return;
+            }
+        }
+        post(std::move(data), text);
     }
 
     // Frames sent from any thread wait here; one handler on the session's executor takes every
@@ -250,7 +364,7 @@ private:
             }
             takePosted_ = true;
         }
-        asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->takeArriving(); });
+        asio::post(stream_.get_executor(), [self = this->shared_from_this()] { self->takeArriving(); });
     }
 
     void takeArriving() {
@@ -259,48 +373,82 @@ private:
             taking_.swap(arriving_);
             takePosted_ = false;
         }
-        for (Outgoing& frame : taking_) {
-            enqueue(std::move(frame));
+        for (const Outgoing& frame : taking_) {
+            enqueue(frame.data, frame.text);
         }
         taking_.clear();
-        if (!writing_ && !queue_.empty() && !closing_) {
-            write();
-        }
+        flush();
     }
 
-    void enqueue(Outgoing frame) {
+    void enqueue(std::string_view data, bool text) {
         if (closing_ || ended_) {
             return;
         }
-        if (queue_.size() >= kMaxQueuedFrames) {
+        if (pendingFrames_ + writingFrames_ >= kMaxQueuedFrames) {
             startClose(proto::kCloseTooSlow, "too slow to read: outgoing queue full");
             return;
         }
-        queue_.push_back(std::move(frame));
+        appendWsFrame(pending_, text ? WsOpcode::Text : WsOpcode::Binary, data);
+        ++pendingFrames_;
     }
 
-    void write() {
+    void flush() {
+        if (writing_ || pending_.empty() || tornDown_) {
+            return;
+        }
+        out_.swap(pending_);
+        pending_.clear();
+        writingFrames_ = pendingFrames_;
+        pendingFrames_ = 0;
+        const bool closeInThis = closeQueued_;
+        std::size_t written = 0;
+        if constexpr (kPlain) {
+            beast::error_code ec;
+            written = stream_.send(asio::buffer(out_), 0, ec);
+            if (ec && ec != asio::error::would_block && ec != asio::error::try_again) {
+                out_.clear();
+                pending_.clear();
+                writingFrames_ = 0;
+                return;  // the read side sees the failure and ends the session
+            }
+            if (written == out_.size()) {
+                wrote(closeInThis);
+                return;
+            }
+        }
         writing_ = true;
-        if constexpr (std::is_same_v<Stream, CorkingSocket>) {
-            ws_.next_layer().moreFollows(queue_.size() > 1);
-        }
-        ws_.text(queue_.front().text);
-        ws_.async_write(asio::buffer(queue_.front().data),
-                        beast::bind_front_handler(&WebSocketSession::onWrite, this->shared_from_this()));
+        asio::async_write(stream_, asio::buffer(out_.data() + written, out_.size() - written),
+                          [self = this->shared_from_this(), closeInThis](beast::error_code ec, std::size_t) {
+                              self->writing_ = false;
+                              if (ec) {
+                                  self->out_.clear();
+                                  self->pending_.clear();
+                                  self->writingFrames_ = 0;
+                                  return;
+                              }
+                              self->wrote(closeInThis);
+                          });
     }
 
-    void onWrite(beast::error_code ec, std::size_t) {
-        writing_ = false;
-        if (ec) {
-            queue_.clear();
-            return;  // the read side sees the failure and ends the session
+    void wrote(bool closeWasInIt) {
+        out_.clear();
+        writingFrames_ = 0;
+        if (closeWasInIt) {
+            closeSent_ = true;
+            if (peerClosed_ || failed_) {
+                teardown();
+            } else {
+                // The peer has this long to answer the close before the connection is cut.
+                closeTimer_.expires_after(kCloseTimeout);
+                closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+                    if (!ec) {
+                        self->closeSocket();
+                    }
+                });
+            }
+            return;
         }
-        queue_.pop_front();
-        if (!queue_.empty() && !(closing_ && closeNow_)) {
-            write();
-        } else if (closing_ && !closeSent_) {
-            sendClose();
-        }
+        flush();
     }
 
     void startClose(std::uint16_t code, const std::string& reason) {
@@ -309,21 +457,40 @@ private:
         }
         closing_ = true;
         closeCode_ = code;
-        // A peer that does not read gets its close at once instead of after its queue.
-        closeNow_ = code == proto::kCloseTooSlow;
-        if (closeNow_) {
-            queue_.erase(queue_.begin() + (writing_ ? 1 : 0), queue_.end());
-        }
         core::logLine("play " + remote_ + ": closing with " + std::to_string(code) + ": " + reason);
-        if (!writing_) {
-            sendClose();
+        // A peer that does not read, or one that broke the protocol, gets its close at once
+        // instead of after its queue.
+        if (code == proto::kCloseTooSlow || failed_) {
+            pending_.clear();
+            pendingFrames_ = 0;
         }
+        appendWsClose(pending_, code);
+        closeQueued_ = true;
+        flush();
     }
 
-    void sendClose() {
-        closeSent_ = true;
-        ws_.async_close(websocket::close_reason(closeCode_),
-                        [self = this->shared_from_this()](beast::error_code) {});
+    // The close handshake is over (or was cut short): the server ends the TCP connection, and
+    // reads what still comes until the peer's end, for at most the close time-out.
+    void teardown() {
+        if (tornDown_) {
+            return;
+        }
+        tornDown_ = true;
+        beast::error_code ignored;
+        socketOf(stream_).shutdown(tcp::socket::shutdown_send, ignored);
+        closeTimer_.expires_after(kCloseTimeout);
+        closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (!ec) {
+                self->closeSocket();
+            }
+        });
+    }
+
+    void closeSocket() {
+        silence_.cancel();
+        closeTimer_.cancel();
+        beast::error_code ignored;
+        socketOf(stream_).close(ignored);
     }
 
     void finish(beast::error_code ec) {
@@ -338,17 +505,11 @@ private:
         if (closing_) {
             end = ConnectionEnd::ServerClosed;
             code = closeCode_;
-        } else if (ec == websocket::error::closed) {
+        } else if (peerClosed_) {
             end = ConnectionEnd::PeerClosed;
-            code = ws_.reason().code;
-            core::logLine("play " + remote_ + ": closed by the peer with " + std::to_string(code));
-        } else if (ec == websocket::error::message_too_big) {
-            end = ConnectionEnd::ServerClosed;
-            code = proto::kCloseTooBig;
-            core::logLine("play " + remote_ + ": closing with 1009: frame over " +
-                          std::to_string(proto::kMaxFrameBytes) + " bytes");
+            code = peerCode_;
         } else if (!lostReason_) {
-            core::logLine("play " + remote_ + ": lost: " + ec.message());
+            core::logLine("play " + remote_ + ": lost: " + (ec ? ec.message() : std::string("closed")));
         }
         if (handler_) {
             handler_->onEnded(end, code);
@@ -356,13 +517,17 @@ private:
         }
     }
 
-    websocket::stream<Stream> ws_;
+    Stream stream_;
     std::shared_ptr<Server::Impl> server_;
     std::string remote_;
+    WsReader reader_;
     asio::steady_timer silence_;
-    beast::flat_buffer buffer_;
+    asio::steady_timer closeTimer_;
     std::shared_ptr<PlayHandler> handler_;
-    std::deque<Outgoing> queue_;
+    std::string pending_;  // whole frames waiting for the write out now
+    std::string out_;      // the frames of the write out now
+    std::size_t pendingFrames_ = 0;
+    std::size_t writingFrames_ = 0;
     std::mutex arrivingMutex_;
     std::vector<Outgoing> arriving_;
     std::vector<Outgoing> taking_;  // the frames being taken; kept to reuse its storage
@@ -373,11 +538,15 @@ private:
     bool bucketStarted_ = false;
     bool writing_ = false;
     bool closing_ = false;
-    bool closeNow_ = false;
+    bool closeQueued_ = false;
     bool closeSent_ = false;
+    bool peerClosed_ = false;
+    bool failed_ = false;
+    bool tornDown_ = false;
     bool ended_ = false;
     bool lostReason_ = false;
     std::uint16_t closeCode_ = 0;
+    std::uint16_t peerCode_ = 0;
 };
 
 template <class Stream>
@@ -443,9 +612,8 @@ private:
             const std::string_view target = message.target();
             if (target.substr(0, target.find('?')) == kPlayPath && !server_->stopping) {
                 using Layer = PlayLayerOf<Stream>;
-                std::make_shared<WebSocketSession<typename Layer::type>>(Layer::from(std::move(stream_)),
-                                                                         server_, remote_)
-                    ->run(std::move(message));
+                PlaySocketSession<typename Layer::type>::upgrade(Layer::from(std::move(stream_)), server_, remote_,
+                                                                 std::move(message));
                 return;
             }
             respond(HttpResponse::error(404, "not-found", "no WebSocket here"), false);
