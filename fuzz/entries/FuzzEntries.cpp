@@ -42,6 +42,7 @@ const std::vector<Target>& targets() {
         {"play_socket", playSocket},
         {"http_request", httpRequest},
         {"store_rows", storeRows},
+        {"ws_frames", wsFrames},
 #endif
     };
     return all;

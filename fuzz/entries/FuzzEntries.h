@@ -53,5 +53,6 @@ int imageHeader(const std::uint8_t* data, std::size_t size);
 int playSocket(const std::uint8_t* data, std::size_t size);
 int httpRequest(const std::uint8_t* data, std::size_t size);
 int storeRows(const std::uint8_t* data, std::size_t size);
+int wsFrames(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz
