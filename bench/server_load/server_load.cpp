@@ -1,5 +1,6 @@
 // server_load: a load benchmark of drelvan-server with its own native clients. It starts the
-// server pinned to one core, then, each phase bounded in time, on loopback only:
+// server pinned to one core (--server-core, 0 by default), then, each phase bounded in time, on
+// loopback only:
 //   relay    N rooms of two scripted players playing real rounds (offers, keys, solved words,
 //            rematches) at a set key rate; relayed frames a second, relay latency percentiles;
 //   match    pairs where one player waits and the other asks: time to "matched", percentiles;
@@ -8,7 +9,7 @@
 //            core, one bus in a redis-server, the connections spread over them).
 // Server CPU is read from /proc (user + system time of the server process over the phase). With
 // --redis the server's bus is a redis-server of the benchmark's own (loopback, a free port, no
-// persistence, pinned to core 1), whose CPU the relay phase reports too.
+// persistence, pinned to the core after the server's), whose CPU the relay phase reports too.
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -59,12 +60,17 @@ struct Options {
     std::string assets;
     int rooms = 1000;
     double keysPerSecond = 20;  // each mover, below the server's 30 a second
+    // Each pause between keys is the mean times a uniform draw in [1 - J, 1 + J]: people do not
+    // press on a metronome, and equal pauses keep every room's keys arriving in the same instant.
+    double keyJitter = 0.5;
     int relaySeconds = 15;
     int matchTrials = 2000;
     int idle = 20000;
     int idleSeconds = 10;
     int idleServers = 1;  // server processes sharing the idle connections, one bus in Redis
     int clientThreads = 4;
+    // A virtual machine's cores need not be equal: pick the server's (and the bus's, the next one).
+    int serverCore = 0;
     bool redis = false;
 };
 
@@ -87,7 +93,7 @@ ServerChild startServer(const Options& options, const std::string& redisUrl) {
     if (child.pid == 0) {
         cpu_set_t one;
         CPU_ZERO(&one);
-        CPU_SET(0, &one);
+        CPU_SET(options.serverCore, &one);
         ::sched_setaffinity(0, sizeof one, &one);
         ::dup2(out[1], STDOUT_FILENO);
         const int devnull = ::open("/dev/null", O_WRONLY);
@@ -355,7 +361,9 @@ private:
     }
 
     void scheduleKey() {
-        const auto interval = std::chrono::duration<double>(1.0 / shared_.options.keysPerSecond);
+        const double jitter = shared_.options.keyJitter;
+        std::uniform_real_distribution<double> spread(1.0 - jitter, 1.0 + jitter);
+        const auto interval = std::chrono::duration<double>(spread(rng_) / shared_.options.keysPerSecond);
         timer_.expires_after(std::chrono::duration_cast<Clock::duration>(interval));
         timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
             if (!ec && !self->shared_.stopping) self->key();
@@ -439,17 +447,20 @@ struct Clients {
     std::vector<std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>>> guards;
     std::vector<std::thread> threads;
 
-    explicit Clients(int count) {
+    Clients(int count, int serverCoreIndex) {
         const unsigned cores = std::thread::hardware_concurrency();
+        const auto serverCore = static_cast<unsigned>(serverCoreIndex);
         for (int i = 0; i < count; ++i) {
             ios.push_back(std::make_unique<asio::io_context>(1));
             guards.push_back(std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
                 ios.back()->get_executor()));
-            threads.emplace_back([io = ios.back().get(), cores] {
+            threads.emplace_back([io = ios.back().get(), cores, serverCore] {
                 cpu_set_t set;
                 CPU_ZERO(&set);
-                // Clients stay off core 0, the server's.
-                for (unsigned c = 1; c < cores; ++c) CPU_SET(c, &set);
+                // Clients stay off the server's core.
+                for (unsigned c = 0; c < cores; ++c) {
+                    if (c != serverCore) CPU_SET(c, &set);
+                }
                 ::sched_setaffinity(0, sizeof set, &set);
                 io->run();
             });
@@ -474,7 +485,7 @@ bool waitUntil(Predicate done, std::chrono::seconds limit) {
 
 void relayPhase(Shared& shared, pid_t server) {
     const Options& o = shared.options;
-    Clients clients(o.clientThreads);
+    Clients clients(o.clientThreads, o.serverCore);
     std::vector<std::shared_ptr<Pair>> pairs;
     std::atomic<int> formed{0};
     for (int r = 0; r < o.rooms; ++r) {
@@ -520,7 +531,8 @@ void relayPhase(Shared& shared, pid_t server) {
     const Usage after = usageOf(server);
     const Usage redisAfter = shared.redis > 0 ? usageOf(shared.redis) : Usage{};
     shared.stopping = true;
-    std::printf("relay: %d rooms, %.0f keys/s per mover, %.1f s\n", o.rooms, o.keysPerSecond, seconds);
+    std::printf("relay: %d rooms, %.0f keys/s per mover (pauses +/- %.0f %%), %.1f s\n", o.rooms,
+                o.keysPerSecond, 100 * o.keyJitter, seconds);
     std::printf("  relayed frames/s      %.0f\n", static_cast<double>(shared.relayed.load()) / seconds);
     std::printf("  relay latency p50     %.3f ms\n", shared.relay.percentile(0.50) / 1000);
     std::printf("  relay latency p99     %.3f ms\n", shared.relay.percentile(0.99) / 1000);
@@ -547,7 +559,7 @@ void relayPhase(Shared& shared, pid_t server) {
 
 void matchPhase(Shared& shared) {
     const Options& o = shared.options;
-    Clients clients(1);
+    Clients clients(1, o.serverCore);
     asio::io_context& io = clients.io(0);
     std::atomic<int> done{0};
     std::atomic<int> next{0};
@@ -591,7 +603,7 @@ void matchPhase(Shared& shared) {
     shared.connected = 0;
     shared.failed = 0;
     {
-        Clients clients(shared.options.clientThreads);
+        Clients clients(shared.options.clientThreads, shared.options.serverCore);
         std::vector<std::shared_ptr<Player>> players;
         for (int i = 0; i < count; ++i) {
             auto player = std::make_shared<Player>(clients.io(static_cast<std::size_t>(i)), shared,
@@ -676,8 +688,8 @@ void idlePhase(Shared& shared, const std::vector<ServerChild>& servers) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const Usage after = usageOfAll();
     std::printf(
-        "idle: %d connections asked of %zu server process%s on core 0, %d held (said hello), %d failed\n",
-        o.idle, servers.size(), servers.size() == 1 ? "" : "es", held, failed);
+        "idle: %d connections asked of %zu server process%s on core %d, %d held (said hello), %d failed\n",
+        o.idle, servers.size(), servers.size() == 1 ? "" : "es", o.serverCore, held, failed);
     std::printf("  server RSS            %.1f MiB (%.1f MiB before; %.1f KiB a connection)\n",
                 static_cast<double>(after.rssKiB) / 1024, static_cast<double>(empty.rssKiB) / 1024,
                 static_cast<double>(after.rssKiB - empty.rssKiB) / std::max(1, held));
@@ -734,6 +746,8 @@ int main(int argc, char** argv) {
             o.rooms = std::stoi(value);
         else if (name == "--keys-per-second")
             o.keysPerSecond = std::stod(value);
+        else if (name == "--key-jitter")
+            o.keyJitter = std::clamp(std::stod(value), 0.0, 1.0);
         else if (name == "--seconds")
             o.relaySeconds = std::stoi(value);
         else if (name == "--match-trials")
@@ -746,6 +760,8 @@ int main(int argc, char** argv) {
             o.idleServers = std::max(1, std::stoi(value));
         else if (name == "--client-threads")
             o.clientThreads = std::stoi(value);
+        else if (name == "--server-core")
+            o.serverCore = std::clamp(std::stoi(value), 0, static_cast<int>(std::thread::hardware_concurrency()) - 1);
         else {
             std::cerr << "server_load: unknown option " << name << "\n";
             return 2;
@@ -753,10 +769,9 @@ int main(int argc, char** argv) {
     }
     if (o.server.empty() || o.assets.empty()) {
         std::cerr
-            << "usage: server_load --server PATH --assets DIR [--rooms N] [--keys-per-second K] [--seconds "
-               "S]\n"
-               "                   [--match-trials N] [--idle N] [--idle-seconds S] [--idle-servers P]\n"
-               "                   [--client-threads T] [--redis]\n";
+            << "usage: server_load --server PATH --assets DIR [--rooms N] [--keys-per-second K] [--key-jitter J]\n"
+               "                   [--seconds S] [--match-trials N] [--idle N] [--idle-seconds S] [--idle-servers P]\n"
+               "                   [--client-threads T] [--server-core C] [--redis]\n";
         return 2;
     }
     constexpr int kSpareFiles = 100;
@@ -773,15 +788,15 @@ int main(int argc, char** argv) {
         redis.emplace();
         cpu_set_t one;
         CPU_ZERO(&one);
-        CPU_SET(1, &one);
+        CPU_SET((o.serverCore + 1) % static_cast<int>(std::thread::hardware_concurrency()), &one);
         ::sched_setaffinity(redis->pid(), sizeof one, &one);
         shared.redis = redis->pid();
     };
     if (o.redis) startRedis();
     std::vector<ServerChild> servers{startServer(o, redis ? redis->url() : std::string())};
     shared.port = servers[0].port;
-    std::printf("server pid %d on port %u, pinned to core 0, 1 I/O thread%s\n", servers[0].pid,
-                servers[0].port, redis ? ", its bus in a redis-server pinned to core 1" : "");
+    std::printf("server pid %d on port %u, pinned to core %d, 1 I/O thread%s\n", servers[0].pid,
+                servers[0].port, o.serverCore, redis ? ", its bus in a redis-server on the next core" : "");
     if (o.rooms > 0) relayPhase(shared, servers[0].pid);
     if (o.matchTrials > 0) matchPhase(shared);
     if (o.idle > 0 && o.idleServers > 1) {
