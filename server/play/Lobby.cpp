@@ -389,7 +389,7 @@ void Lobby::quick(const std::shared_ptr<Seat>& seat) {
         return;
     }
     seat->state = Seat::State::Queued;
-    matchmaker_.quick(ticketOf(*seat), [this, seat](bool queued) {
+    matchmaker_.quick(ticketOf(*seat), [seat](bool queued) {
         std::lock_guard answerLock(seat->mutex);
         if (queued && seat->state == Seat::State::Queued) {
             tell(*seat, proto::queuedMessage());
@@ -449,7 +449,7 @@ void Lobby::join(const std::shared_ptr<Seat>& seat, const std::string& code) {
         unknownCode(*seat);
         return;
     }
-    matchmaker_.join(ticketOf(*seat), code, [this, seat](match::Matchmaker::Join outcome) {
+    matchmaker_.join(ticketOf(*seat), code, [seat](match::Matchmaker::Join outcome) {
         std::lock_guard answerLock(seat->mutex);
         if (outcome == match::Matchmaker::Join::Own) {
             tell(*seat, proto::errorMessage("own-code", "that is your own invitation"));
@@ -465,7 +465,7 @@ void Lobby::decline(const std::shared_ptr<Seat>& seat, const std::string& code) 
         unknownCode(*seat);
         return;
     }
-    matchmaker_.decline(seat->player, code, [this, seat](bool found) {
+    matchmaker_.decline(seat->player, code, [seat](bool found) {
         if (!found) {
             std::lock_guard answerLock(seat->mutex);
             unknownCode(*seat);
