@@ -87,6 +87,126 @@ TEST(Listener, AnUpgradeNeverFinishedIsClosed) {
     EXPECT_TRUE(server.waitForLog("request not finished in time"));
 }
 
+// A client of bare bytes, for frames a WebSocket library would not send.
+class RawPlayer {
+public:
+    explicit RawPlayer(std::uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        send("GET /play HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        while (in_.find("\r\n\r\n") == std::string::npos && fill()) {
+        }
+        upgraded_ = in_.rfind("HTTP/1.1 101", 0) == 0;
+        in_.erase(0, in_.find("\r\n\r\n") + 4);
+    }
+    ~RawPlayer() { ::close(fd_); }
+    bool upgraded() const { return connected_ && upgraded_; }
+
+    void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+    // One client frame: FIN and opcode in the first byte, masked unless told otherwise.
+    static std::string frame(unsigned char first, const std::string& payload, bool masked = true) {
+        std::string out(1, static_cast<char>(first));
+        out.push_back(static_cast<char>((masked ? 0x80 : 0) | payload.size()));
+        const char mask[4] = {1, 2, 3, 4};
+        if (masked) out.append(mask, 4);
+        for (std::size_t k = 0; k < payload.size(); ++k) {
+            out.push_back(masked ? static_cast<char>(payload[k] ^ mask[k % 4]) : payload[k]);
+        }
+        return out;
+    }
+
+    struct Frame {
+        int opcode = -1;  // -1: the connection ended first
+        std::string payload;
+    };
+    Frame next() {
+        for (;;) {
+            if (in_.size() >= 2) {
+                const std::size_t length = static_cast<unsigned char>(in_[1]) & 0x7F;
+                if (length < 126 && in_.size() >= 2 + length) {
+                    Frame got{static_cast<unsigned char>(in_[0]) & 0x0F, in_.substr(2, length)};
+                    in_.erase(0, 2 + length);
+                    return got;
+                }
+            }
+            if (!fill()) return {};
+        }
+    }
+    bool endsAfter() { return !fill(); }
+
+private:
+    bool fill() {
+        pollfd waiting{fd_, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) != 1) return false;
+        char bytes[4096];
+        const ssize_t got = ::recv(fd_, bytes, sizeof bytes, 0);
+        if (got <= 0) return false;
+        in_.append(bytes, static_cast<std::size_t>(got));
+        return true;
+    }
+    int fd_ = -1;
+    bool connected_ = false;
+    bool upgraded_ = false;
+    std::string in_;
+};
+
+TEST(Listener, TheServerSpeaksTheFramingRules) {
+    ServerProcess server({"--no-bot"});
+    const std::string hello = R"({"t":"hello","name":"R","nation":"KR","wins":0,"losses":0})";
+    {
+        SCOPED_TRACE("a ping is answered, a message in two fragments is one message");
+        RawPlayer player(server.port());
+        ASSERT_TRUE(player.upgraded());
+        player.send(RawPlayer::frame(0x89, "hi"));
+        const RawPlayer::Frame pong = player.next();
+        EXPECT_EQ(pong.opcode, 0xA);
+        EXPECT_EQ(pong.payload, "hi");
+        player.send(RawPlayer::frame(0x01, hello.substr(0, 10)) + RawPlayer::frame(0x80, hello.substr(10)));
+        const RawPlayer::Frame welcome = player.next();
+        EXPECT_EQ(welcome.opcode, 0x1);
+        EXPECT_NE(welcome.payload.find("welcome"), std::string::npos) << welcome.payload;
+    }
+    {
+        SCOPED_TRACE("a close is answered with its code, then the server ends the connection");
+        RawPlayer player(server.port());
+        ASSERT_TRUE(player.upgraded());
+        player.send(RawPlayer::frame(0x88, std::string("\x03\xE8", 2)));
+        const RawPlayer::Frame answer = player.next();
+        EXPECT_EQ(answer.opcode, 0x8);
+        EXPECT_EQ(answer.payload, std::string("\x03\xE8", 2));
+        EXPECT_TRUE(player.endsAfter());
+        EXPECT_TRUE(server.waitForLog("closed by the peer with 1000"));
+    }
+    struct Breach {
+        const char* name;
+        std::string bytes;
+        const char* code;  // the close frame's payload starts with it
+        const char* logged;
+    };
+    const Breach breaches[] = {
+        {"an unmasked frame", RawPlayer::frame(0x82, "abc", false), "\x03\xEA", "closing with 1002: an unmasked"},
+        {"reserved bits", RawPlayer::frame(0xC2, "abc"), "\x03\xEA", "closing with 1002: a frame with reserved"},
+        {"text not in UTF-8", RawPlayer::frame(0x81, "\xC3\x28"), "\x03\xEF", "closing with 1007"},
+    };
+    for (const Breach& breach : breaches) {
+        SCOPED_TRACE(breach.name);
+        RawPlayer player(server.port());
+        ASSERT_TRUE(player.upgraded());
+        player.send(breach.bytes);
+        const RawPlayer::Frame close = player.next();
+        EXPECT_EQ(close.opcode, 0x8);
+        EXPECT_EQ(close.payload.substr(0, 2), std::string(breach.code, 2));
+        EXPECT_TRUE(player.endsAfter()) << "the server ends the connection without waiting";
+        EXPECT_TRUE(server.waitForLog(breach.logged)) << server.log();
+    }
+}
+
 TEST(Listener, TlsServesThePlaySocketAndHttps) {
     testing::SelfSignedPair pair;
     ServerProcess server({"--no-bot", "--tls-cert", pair.certFile(), "--tls-key", pair.keyFile()});
