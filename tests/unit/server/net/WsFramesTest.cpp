@@ -108,7 +108,8 @@ Seen closed(std::uint16_t code) { return {Kind::Close, false, {}, code}; }
 // Feeds bytes in reads of at most `cuts[i]` bytes (the last one repeating), taking every event after
 // each read as the socket session does, up to a refusal. Each read fits the room the reader offers,
 // which must never be none while a frame is still coming.
-std::vector<Seen> readAll(WsReader& reader, std::string_view bytes, std::vector<std::size_t> cuts) {
+std::vector<Seen> readAll(std::string_view bytes, std::vector<std::size_t> cuts, std::size_t bound = kBound) {
+    WsReader reader(bound);
     std::vector<Seen> seen;
     std::size_t at = 0;
     for (std::size_t read = 0; at < bytes.size(); ++read) {
@@ -134,14 +135,10 @@ std::vector<Seen> readAll(WsReader& reader, std::string_view bytes, std::vector<
     return seen;
 }
 
-std::vector<Seen> readAll(std::string_view bytes, std::vector<std::size_t> cuts, std::size_t bound = kBound) {
-    WsReader reader(bound);
-    return readAll(reader, bytes, std::move(cuts));
-}
-
-// The same events in one read, a byte at a time, in reads of three, and cut in two at every byte.
+// The same events in the largest reads the reader offers, a byte at a time, in reads of three, and cut in two
+// at every byte.
 void expectAtEveryCut(std::string_view bytes, const std::vector<Seen>& expected, std::size_t bound = kBound) {
-    EXPECT_EQ(readAll(bytes, {bytes.size()}, bound), expected) << "in one read";
+    EXPECT_EQ(readAll(bytes, {bytes.size()}, bound), expected) << "in the largest reads";
     EXPECT_EQ(readAll(bytes, {1}, bound), expected) << "a byte at a time";
     EXPECT_EQ(readAll(bytes, {3}, bound), expected) << "in reads of three";
     if (bytes.size() > 2048) {
