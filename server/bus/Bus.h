@@ -112,6 +112,32 @@ public:
     virtual void read(const std::string& room, int lane, std::uint32_t after,
                       Answer<std::optional<Entries>> done) = 0;
     virtual void drop(const std::string& room) = 0;
+
+    // One lane of one room, for the room's own frames: a bus may keep the stream itself instead of
+    // finding the room at every frame. Appends after the room's streams were dropped are not kept.
+    class Lane {
+    public:
+        virtual ~Lane() = default;
+        virtual void append(std::uint32_t seq, std::string frame) = 0;
+    };
+    virtual std::unique_ptr<Lane> lane(const std::string& room, int lane) {
+        return std::make_unique<NamedLane>(*this, room, lane);
+    }
+
+private:
+    class NamedLane final : public Lane {
+    public:
+        NamedLane(RoomStreams& streams, std::string room, int lane)
+            : streams_(streams), room_(std::move(room)), lane_(lane) {}
+        void append(std::uint32_t seq, std::string frame) override {
+            streams_.append(room_, lane_, seq, std::move(frame));
+        }
+
+    private:
+        RoomStreams& streams_;
+        std::string room_;
+        int lane_;
+    };
 };
 
 // Where the rooms of a pool of processes are: which process runs each one (its owner), the seats

@@ -120,15 +120,15 @@ void LocalPresence::figures(Answer<Figures> done) {
     done(figures);
 }
 
-LocalRoomStreams::Stream& LocalRoomStreams::stream(const std::string& room, int lane) {
-    const auto found = streams_.find(room);
-    Lanes& lanes = found != streams_.end() ? found->second : streams_[room];
-    return lanes[static_cast<std::size_t>(lane)];
+LocalRoomStreams::Lanes& LocalRoomStreams::lanesOf(const std::string& room) {
+    std::shared_ptr<Lanes>& lanes = streams_[room];
+    if (!lanes) {
+        lanes = std::make_shared<Lanes>();
+    }
+    return *lanes;
 }
 
-void LocalRoomStreams::append(const std::string& room, int seat, std::uint32_t seq, std::string frame) {
-    std::lock_guard lock(mutex_);
-    Stream& stream = this->stream(room, seat);
+void LocalRoomStreams::appendTo(Stream& stream, std::uint32_t seq, std::string frame) {
     if (seq != stream.frames.size() + 1) {
         return;  // the room numbers without gaps; anything else is not its frame
     }
@@ -138,9 +138,37 @@ void LocalRoomStreams::append(const std::string& room, int seat, std::uint32_t s
     }
 }
 
+void LocalRoomStreams::append(const std::string& room, int seat, std::uint32_t seq, std::string frame) {
+    std::lock_guard lock(mutex_);
+    appendTo(lanesOf(room).lanes[static_cast<std::size_t>(seat)], seq, std::move(frame));
+}
+
+class LocalRoomStreams::HeldLane final : public Lane {
+public:
+    HeldLane(LocalRoomStreams& owner, std::shared_ptr<Lanes> lanes, int lane)
+        : owner_(owner), lanes_(std::move(lanes)), lane_(static_cast<std::size_t>(lane)) {}
+    void append(std::uint32_t seq, std::string frame) override {
+        std::lock_guard lock(owner_.mutex_);
+        if (!lanes_->dropped) {
+            appendTo(lanes_->lanes[lane_], seq, std::move(frame));
+        }
+    }
+
+private:
+    LocalRoomStreams& owner_;
+    std::shared_ptr<Lanes> lanes_;
+    std::size_t lane_;
+};
+
+std::unique_ptr<RoomStreams::Lane> LocalRoomStreams::lane(const std::string& room, int lane) {
+    std::lock_guard lock(mutex_);
+    lanesOf(room);
+    return std::make_unique<HeldLane>(*this, streams_[room], lane);
+}
+
 Subscription LocalRoomStreams::subscribe(const std::string& room, int seat, std::uint32_t after, Sink sink) {
     std::lock_guard lock(mutex_);
-    Stream& stream = this->stream(room, seat);
+    Stream& stream = lanesOf(room).lanes[static_cast<std::size_t>(seat)];
     for (std::size_t k = after; k < stream.frames.size(); ++k) {
         sink(static_cast<std::uint32_t>(k + 1), stream.frames[k]);
     }
@@ -150,7 +178,7 @@ Subscription LocalRoomStreams::subscribe(const std::string& room, int seat, std:
         std::lock_guard cancelLock(mutex_);
         const auto it = streams_.find(room);
         if (it != streams_.end()) {
-            it->second[static_cast<std::size_t>(seat)].sinks.erase(id);
+            it->second->lanes[static_cast<std::size_t>(seat)].sinks.erase(id);
         }
     });
 }
@@ -161,7 +189,7 @@ void LocalRoomStreams::read(const std::string& room, int lane, std::uint32_t aft
     {
         std::lock_guard lock(mutex_);
         if (const auto it = streams_.find(room); it != streams_.end()) {
-            const Stream& stream = it->second[static_cast<std::size_t>(lane)];
+            const Stream& stream = it->second->lanes[static_cast<std::size_t>(lane)];
             for (std::size_t k = after; k < stream.frames.size(); ++k) {
                 entries.emplace_back(static_cast<std::uint32_t>(k + 1), stream.frames[k]);
             }
@@ -172,7 +200,10 @@ void LocalRoomStreams::read(const std::string& room, int lane, std::uint32_t aft
 
 void LocalRoomStreams::drop(const std::string& room) {
     std::lock_guard lock(mutex_);
-    streams_.erase(room);
+    if (const auto it = streams_.find(room); it != streams_.end()) {
+        it->second->dropped = true;
+        streams_.erase(it);
+    }
 }
 
 }  // namespace drelvan::bus

@@ -67,18 +67,24 @@ public:
     void read(const std::string& room, int lane, std::uint32_t after,
               Answer<std::optional<Entries>> done) override;
     void drop(const std::string& room) override;
+    std::unique_ptr<Lane> lane(const std::string& room, int lane) override;
 
 private:
     struct Stream {
         std::vector<std::string> frames;  // frame k has sequence number k + 1
         std::map<std::uint64_t, Sink> sinks;
     };
-    using Lanes = std::array<Stream, kLanes>;
-    Stream& stream(const std::string& room, int lane);
+    struct Lanes {
+        std::array<Stream, kLanes> lanes;
+        bool dropped = false;
+    };
+    class HeldLane;
+    Lanes& lanesOf(const std::string& room);
+    static void appendTo(Stream& stream, std::uint32_t seq, std::string frame);
 
     std::mutex mutex_;
-    // By room, then lane: a frame's lookup copies no key.
-    std::unordered_map<std::string, Lanes> streams_;
+    // By room, then lane: a frame's lookup copies no key. Shared with the rooms' own lanes.
+    std::unordered_map<std::string, std::shared_ptr<Lanes>> streams_;
     std::uint64_t nextSink_ = 1;
 };
 

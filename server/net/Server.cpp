@@ -256,11 +256,12 @@ private:
     }
 
     void onMessage(const WsEvent& event) {
-        lastActivity_ = std::chrono::steady_clock::now();
+        const auto now = std::chrono::steady_clock::now();
+        lastActivity_ = now;
         if (closing_) {
             return;
         }
-        if (!takeToken()) {
+        if (!takeToken(now)) {
             startClose(proto::kCloseRateLimited, "rate limit exceeded");
         } else if (event.text) {
             handler_->onText(event.payload);
@@ -292,8 +293,7 @@ private:
         startClose(code, reason);
     }
 
-    bool takeToken() {
-        const auto now = std::chrono::steady_clock::now();
+    bool takeToken(std::chrono::steady_clock::time_point now) {
         if (!bucketStarted_) {
             bucketStarted_ = true;
             tokens_ = kRateBurst;

@@ -71,6 +71,9 @@ Room::Room(std::string id, std::array<SeatProfile, 2> seats, RoomContext context
     : id_(std::move(id)), context_(std::move(context)) {
     seats_[0].profile = std::move(seats[0]);
     seats_[1].profile = std::move(seats[1]);
+    for (int seat = 0; seat < bus::kSeatLanes; ++seat) {
+        lanes_[static_cast<std::size_t>(seat)] = context_.streams.lane(id_, seat);
+    }
 }
 
 Room::~Room() {
@@ -133,7 +136,7 @@ void Room::record(char kind, int seat, const proto::ClientRelay* frame) {
 void Room::flush() {
     holding_ = false;
     for (Held& held : held_) {
-        context_.streams.append(id_, held.seat, held.seq, std::move(held.frame));
+        lanes_[static_cast<std::size_t>(held.seat)]->append(held.seq, std::move(held.frame));
     }
     held_.clear();
 }
@@ -149,7 +152,7 @@ void Room::send(int seat, const std::string& body) {
         held_.push_back(Held{seat, target.sent, std::move(frame)});
         return;
     }
-    context_.streams.append(id_, seat, target.sent, std::move(frame));
+    lanes_[static_cast<std::size_t>(seat)]->append(target.sent, std::move(frame));
 }
 
 void Room::sendBoth(const std::string& body) {

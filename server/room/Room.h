@@ -123,6 +123,7 @@ private:
 
     const std::string id_;
     RoomContext context_;
+    std::array<std::unique_ptr<bus::RoomStreams::Lane>, bus::kSeatLanes> lanes_;  // the seats' frames
     mutable std::mutex mutex_;
     std::array<Seat, 2> seats_;
     Phase phase_ = Phase::Offers;
