@@ -230,12 +230,7 @@ private:
                     onMessage(event);
                     break;
                 case WsEvent::Kind::Ping:
-                    lastActivity_ = std::chrono::steady_clock::now();
-                    if (!closing_) {
-                        appendWsFrame(pending_, WsOpcode::Pong, event.payload);
-                        ++pendingFrames_;
-                        flush();
-                    }
+                    onPing(event.payload);
                     break;
                 case WsEvent::Kind::Pong:
                     break;
@@ -255,12 +250,14 @@ private:
         }
     }
 
+    // Once closing, what the peer sends no longer shows it alive: one that sends but does not
+    // read is cut by the silence check instead of holding its connection.
     void onMessage(const WsEvent& event) {
-        const auto now = std::chrono::steady_clock::now();
-        lastActivity_ = now;
         if (closing_) {
             return;
         }
+        const auto now = std::chrono::steady_clock::now();
+        lastActivity_ = now;
         if (!takeToken(now)) {
             startClose(proto::kCloseRateLimited, "rate limit exceeded");
         } else if (event.text) {
@@ -268,6 +265,22 @@ private:
         } else {
             handler_->onBinary(event.payload);
         }
+    }
+
+    // A ping counts as a message for the rate and its pong as a frame for the outgoing bound, so
+    // a peer pinging without reading cannot grow what waits for it.
+    void onPing(std::string_view payload) {
+        if (closing_) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        lastActivity_ = now;
+        if (!takeToken(now)) {
+            startClose(proto::kCloseRateLimited, "rate limit exceeded");
+            return;
+        }
+        queueFrame(WsOpcode::Pong, payload);
+        flush();
     }
 
     void onPeerClose(std::uint16_t code) {
@@ -279,6 +292,13 @@ private:
         peerCode_ = code == kWsCloseNoStatus ? 0 : code;
         core::logLine("play " + remote_ + ": closed by the peer with " + std::to_string(peerCode_));
         finish({});
+        // A peer that does not read its answer is cut after the close time-out.
+        closeTimer_.expires_after(kCloseTimeout);
+        closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (!ec) {
+                self->closeSocket();
+            }
+        });
         // The answer goes after what is being written, in place of what is only queued.
         pending_.clear();
         pendingFrames_ = 0;
@@ -384,11 +404,15 @@ private:
         if (closing_ || ended_) {
             return;
         }
+        queueFrame(text ? WsOpcode::Text : WsOpcode::Binary, data);
+    }
+
+    void queueFrame(WsOpcode opcode, std::string_view payload) {
         if (pendingFrames_ + writingFrames_ >= kMaxQueuedFrames) {
             startClose(proto::kCloseTooSlow, "too slow to read: outgoing queue full");
             return;
         }
-        appendWsFrame(pending_, text ? WsOpcode::Text : WsOpcode::Binary, data);
+        appendWsFrame(pending_, opcode, payload);
         ++pendingFrames_;
     }
 

@@ -183,6 +183,24 @@ TEST(Listener, TheServerSpeaksTheFramingRules) {
         EXPECT_TRUE(player.endsAfter());
         EXPECT_TRUE(server.waitForLog("closed by the peer with 1000"));
     }
+    {
+        SCOPED_TRACE("a flood of pings is cut off like a flood of messages");
+        RawPlayer player(server.port());
+        ASSERT_TRUE(player.upgraded());
+        std::string flood;
+        for (int i = 0; i < static_cast<int>(net::kRateBurst) * 3; ++i) {
+            flood += RawPlayer::frame(0x89, "p");
+        }
+        player.send(flood);
+        RawPlayer::Frame got;
+        int pongs = 0;
+        while ((got = player.next()).opcode == 0xA) {
+            ++pongs;
+        }
+        EXPECT_EQ(got.opcode, 0x8);
+        EXPECT_EQ(got.payload.substr(0, 2), std::string("\x0F\xA1", 2)) << "4001";
+        EXPECT_LE(pongs, static_cast<int>(net::kRateBurst) + 1);
+    }
     struct Breach {
         const char* name;
         std::string bytes;
