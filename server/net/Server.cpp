@@ -250,17 +250,11 @@ private:
         }
     }
 
-    // Once closing, what the peer sends no longer shows it alive: one that sends but does not
-    // read is cut by the silence check instead of holding its connection.
     void onMessage(const WsEvent& event) {
-        if (closing_) {
+        if (!admitted()) {
             return;
         }
-        const auto now = std::chrono::steady_clock::now();
-        lastActivity_ = now;
-        if (!takeToken(now)) {
-            startClose(proto::kCloseRateLimited, "rate limit exceeded");
-        } else if (event.text) {
+        if (event.text) {
             handler_->onText(event.payload);
         } else {
             handler_->onBinary(event.payload);
@@ -270,17 +264,26 @@ private:
     // A ping counts as a message for the rate and its pong as a frame for the outgoing bound, so
     // a peer pinging without reading cannot grow what waits for it.
     void onPing(std::string_view payload) {
+        if (admitted()) {
+            queueFrame(WsOpcode::Pong, payload);
+            flush();
+        }
+    }
+
+    // Whether a message or ping is taken: within the rate, and not once closing, when what the
+    // peer sends no longer shows it alive (one that sends but does not read is cut by the silence
+    // check instead of holding its connection).
+    bool admitted() {
         if (closing_) {
-            return;
+            return false;
         }
         const auto now = std::chrono::steady_clock::now();
         lastActivity_ = now;
         if (!takeToken(now)) {
             startClose(proto::kCloseRateLimited, "rate limit exceeded");
-            return;
+            return false;
         }
-        queueFrame(WsOpcode::Pong, payload);
-        flush();
+        return true;
     }
 
     void onPeerClose(std::uint16_t code) {
@@ -292,13 +295,7 @@ private:
         peerCode_ = code == kWsCloseNoStatus ? 0 : code;
         core::logLine("play " + remote_ + ": closed by the peer with " + std::to_string(peerCode_));
         finish({});
-        // A peer that does not read its answer is cut after the close time-out.
-        closeTimer_.expires_after(kCloseTimeout);
-        closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-            if (!ec) {
-                self->closeSocket();
-            }
-        });
+        cutAfterCloseTimeout();  // should the peer not read the answer
         // The answer goes after what is being written, in place of what is only queued.
         pending_.clear();
         pendingFrames_ = 0;
@@ -462,13 +459,7 @@ private:
             if (peerClosed_ || failed_) {
                 teardown();
             } else {
-                // The peer has this long to answer the close before the connection is cut.
-                closeTimer_.expires_after(kCloseTimeout);
-                closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-                    if (!ec) {
-                        self->closeSocket();
-                    }
-                });
+                cutAfterCloseTimeout();  // the time the peer has to answer the close
             }
             return;
         }
@@ -502,6 +493,10 @@ private:
         tornDown_ = true;
         beast::error_code ignored;
         socketOf(stream_).shutdown(tcp::socket::shutdown_send, ignored);
+        cutAfterCloseTimeout();
+    }
+
+    void cutAfterCloseTimeout() {
         closeTimer_.expires_after(kCloseTimeout);
         closeTimer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
             if (!ec) {
