@@ -120,12 +120,12 @@ void LocalPresence::figures(Answer<Figures> done) {
     done(figures);
 }
 
-LocalRoomStreams::Lanes& LocalRoomStreams::lanesOf(const std::string& room) {
+const std::shared_ptr<LocalRoomStreams::Lanes>& LocalRoomStreams::lanesOf(const std::string& room) {
     std::shared_ptr<Lanes>& lanes = streams_[room];
     if (!lanes) {
         lanes = std::make_shared<Lanes>();
     }
-    return *lanes;
+    return lanes;
 }
 
 void LocalRoomStreams::appendTo(Stream& stream, std::uint32_t seq, std::string frame) {
@@ -140,7 +140,7 @@ void LocalRoomStreams::appendTo(Stream& stream, std::uint32_t seq, std::string f
 
 void LocalRoomStreams::append(const std::string& room, int seat, std::uint32_t seq, std::string frame) {
     std::lock_guard lock(mutex_);
-    appendTo(lanesOf(room).lanes[static_cast<std::size_t>(seat)], seq, std::move(frame));
+    appendTo(lanesOf(room)->lanes[static_cast<std::size_t>(seat)], seq, std::move(frame));
 }
 
 class LocalRoomStreams::HeldLane final : public Lane {
@@ -162,13 +162,12 @@ private:
 
 std::unique_ptr<RoomStreams::Lane> LocalRoomStreams::lane(const std::string& room, int lane) {
     std::lock_guard lock(mutex_);
-    lanesOf(room);
-    return std::make_unique<HeldLane>(*this, streams_[room], lane);
+    return std::make_unique<HeldLane>(*this, lanesOf(room), lane);
 }
 
 Subscription LocalRoomStreams::subscribe(const std::string& room, int seat, std::uint32_t after, Sink sink) {
     std::lock_guard lock(mutex_);
-    Stream& stream = lanesOf(room).lanes[static_cast<std::size_t>(seat)];
+    Stream& stream = lanesOf(room)->lanes[static_cast<std::size_t>(seat)];
     for (std::size_t k = after; k < stream.frames.size(); ++k) {
         sink(static_cast<std::uint32_t>(k + 1), stream.frames[k]);
     }

@@ -79,7 +79,7 @@ private:
         bool dropped = false;
     };
     class HeldLane;
-    Lanes& lanesOf(const std::string& room);
+    const std::shared_ptr<Lanes>& lanesOf(const std::string& room);
     static void appendTo(Stream& stream, std::uint32_t seq, std::string frame);
 
     std::mutex mutex_;

@@ -455,7 +455,6 @@ private:
         out_.clear();
         writingFrames_ = 0;
         if (closeWasInIt) {
-            closeSent_ = true;
             if (peerClosed_ || failed_) {
                 teardown();
             } else {
@@ -558,7 +557,6 @@ private:
     bool writing_ = false;
     bool closing_ = false;
     bool closeQueued_ = false;
-    bool closeSent_ = false;
     bool peerClosed_ = false;
     bool failed_ = false;
     bool tornDown_ = false;

@@ -693,6 +693,18 @@ void Lobby::inviteDeclined(const bus::Ticket& owner) {
     }
 }
 
+// A seat without a connection is kept for its player's resume, then forgotten.
+void Lobby::holdSeat(const std::shared_ptr<Seat>& seat) {
+    seat->hold = scheduler_.after(room::kSeatHold, [this, weak = std::weak_ptr<Seat>(seat)] {
+        if (auto held = weak.lock()) {
+            std::lock_guard holdLock(held->mutex);
+            if (!held->connection) {
+                forget(*held);
+            }
+        }
+    });
+}
+
 void Lobby::disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConnection* connection, bool leave,
                          core::Clock::time_point lastHeard) {
     std::lock_guard lock(seat->mutex);
@@ -720,14 +732,7 @@ void Lobby::disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConne
                     directory_->mailOwner(seat->remoteRoom,
                                           mailText("lost", seat->remoteRoom, seat->roomSeat,
                                                    std::to_string(std::max<long long>(0, silent.count()))));
-                    seat->hold = scheduler_.after(room::kSeatHold, [this, weak = std::weak_ptr<Seat>(seat)] {
-                        if (auto held = weak.lock()) {
-                            std::lock_guard holdLock(held->mutex);
-                            if (!held->connection) {
-                                forget(*held);
-                            }
-                        }
-                    });
+                    holdSeat(seat);
                     return;
                 }
                 if (!ended) {
@@ -738,14 +743,7 @@ void Lobby::disconnected(const std::shared_ptr<Seat>& seat, const net::PlayConne
             }
             if (!leave && !seat->room->ended()) {
                 seat->room->lost(seat->roomSeat, lastHeard);
-                seat->hold = scheduler_.after(room::kSeatHold, [this, weak = std::weak_ptr<Seat>(seat)] {
-                    if (auto held = weak.lock()) {
-                        std::lock_guard holdLock(held->mutex);
-                        if (!held->connection) {
-                            forget(*held);
-                        }
-                    }
-                });
+                holdSeat(seat);
                 return;
             }
             seat->room->leave(seat->roomSeat);

@@ -106,6 +106,7 @@ private:
     void recordSeat(const Seat& seat, const std::string& room, int index);
     std::shared_ptr<Seat> find(const std::string& player) const;
     void forget(Seat& seat);
+    void holdSeat(const std::shared_ptr<Seat>& seat);
     bus::Ticket ticketOf(const Seat& seat) const;
     // A seat whose room ended goes back to the lobby; false while its room is still on.
     bool leaveEndedRoom(Seat& seat);
