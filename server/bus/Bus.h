@@ -148,6 +148,7 @@ public:
     struct RoomRecord {
         std::string seed;  // the room's random choices follow from it
         std::array<std::string, 2> profiles;
+        int botSeat = -1;  // the seat of the server's bot, or -1
     };
     struct SeatRecord {
         std::string room;

@@ -35,7 +35,8 @@ RedisRooms::RedisRooms(std::shared_ptr<RedisClient> redis, std::string node)
 
 void RedisRooms::open(const std::string& room, const RoomRecord& record) {
     redis_->command({"EVAL", scripts::kRoomOpen, "2", keys::room(room), keys::roomOwner(room), record.seed,
-                     record.profiles[0], record.profiles[1], node_, kRoomLifetimeMs},
+                     record.profiles[0], record.profiles[1], node_, kRoomLifetimeMs,
+                     record.botSeat >= 0 ? std::to_string(record.botSeat) : std::string()},
                     [](RedisReply reply) { logFailure("room record", reply); });
 }
 
@@ -87,9 +88,12 @@ void RedisRooms::claim(const std::string& room, Answer<Claim> done) {
                             claim.owner = Claim::Owner::Here;
                         } else if (parts[0].integer == 2) {
                             claim.owner = Claim::Owner::Elsewhere;
-                        } else if (parts[0].integer == 3 && parts.size() == 4) {
+                        } else if (parts[0].integer == 3 && parts.size() >= 4) {
                             claim.owner = Claim::Owner::Here;
                             claim.takenOver = RoomRecord{parts[1].text, {parts[2].text, parts[3].text}};
+                            if (parts.size() == 5 && (parts[4].text == "0" || parts[4].text == "1")) {
+                                claim.takenOver->botSeat = parts[4].text[0] - '0';
+                            }
                         }
                         done(std::move(claim));
                     });

@@ -102,9 +102,11 @@ redis.call('SET', KEYS[1], '1', 'PX', ARGV[1])
 return had
 )lua";
 
-// KEYS: the room's record, its owner. ARGV: seed, profile 0, profile 1, this node, lifetime in ms.
+// KEYS: the room's record, its owner. ARGV: seed, profile 0, profile 1, this node, lifetime in ms,
+// the bot's seat ('' in a room of two people).
 inline constexpr const char* kRoomOpen = R"lua(
 redis.call('HSET', KEYS[1], 'seed', ARGV[1], 'p0', ARGV[2], 'p1', ARGV[3])
+if ARGV[6] ~= '' then redis.call('HSET', KEYS[1], 'bot', ARGV[6]) end
 redis.call('PEXPIRE', KEYS[1], ARGV[5])
 redis.call('SET', KEYS[2], ARGV[4], 'PX', ARGV[5])
 return 1
@@ -131,16 +133,16 @@ return {s[1], s[2], s[3], s[4], redis.call('XLEN', base .. ':' .. s[2]), redis.c
 
 // KEYS: the room's owner, its record. ARGV: this node, the live keys' prefix, lifetime in ms.
 // {0}: no such room (it ended); {1}: run here; {2}: run by a live process; {3, seed, profile 0,
-// profile 1}: its process is gone and this one took it over.
+// profile 1, the bot's seat or ''}: its process is gone and this one took it over.
 inline constexpr const char* kRoomClaim = R"lua(
 local owner = redis.call('GET', KEYS[1])
 if not owner then return {0} end
 if owner == ARGV[1] then return {1} end
 if redis.call('EXISTS', ARGV[2] .. owner) == 1 then return {2} end
-local r = redis.call('HMGET', KEYS[2], 'seed', 'p0', 'p1')
+local r = redis.call('HMGET', KEYS[2], 'seed', 'p0', 'p1', 'bot')
 if not r[1] then return {0} end
 redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[3])
-return {3, r[1], r[2] or '', r[3] or ''}
+return {3, r[1], r[2] or '', r[3] or '', r[4] or ''}
 )lua";
 
 // KEYS: the room's owner. ARGV: the live keys' prefix, the message. Published to the owner.

@@ -323,6 +323,7 @@ void Lobby::onLapse() {
 void Lobby::giveUp(const std::string& id) {
     std::shared_ptr<room::Room> room;
     std::shared_ptr<RoomInputs> inputs;
+    std::shared_ptr<room::Bot> bot;  // the new owner seated a bot of its own
     {
         std::lock_guard lock(mutex_);
         const auto it = hosted_.find(id);
@@ -333,7 +334,12 @@ void Lobby::giveUp(const std::string& id) {
         inputs = it->second.inputs;
         hosted_.erase(it);
         rooms_.erase(id);
+        if (const auto seated = bots_.find(id); seated != bots_.end()) {
+            bot = std::move(seated->second);
+            bots_.erase(seated);
+        }
     }
+    bot.reset();
     inputs->stop();
     room->abandon();
     bus_.presence().roomClosed(id);
@@ -527,13 +533,15 @@ room::RoomContext Lobby::roomContext(bool journal, const std::string& seed) {
     return context;
 }
 
-std::shared_ptr<room::Room> Lobby::openRoom(std::array<room::SeatProfile, 2> profiles, bool shared) {
+std::shared_ptr<room::Room> Lobby::openRoom(std::array<room::SeatProfile, 2> profiles) {
     const std::string id = core::randomHex(kRoomIdBytes);
-    const bool journal = shared && directory_ != nullptr;
+    const bool journal = directory_ != nullptr;
     const std::string seed = journal ? core::randomHex(kSeedBytes) : std::string();
     if (journal) {
-        directory_->open(id, bus::RoomDirectory::RoomRecord{
-                                 seed, {room::profileText(profiles[0]), room::profileText(profiles[1])}});
+        const int botSeat = profiles[0].bot ? 0 : profiles[1].bot ? 1 : -1;
+        directory_->open(
+            id, bus::RoomDirectory::RoomRecord{
+                    seed, {room::profileText(profiles[0]), room::profileText(profiles[1])}, botSeat});
     }
     auto room = std::make_shared<room::Room>(id, std::move(profiles), roomContext(journal, seed));
     {
@@ -597,7 +605,7 @@ void Lobby::paired(const bus::Ticket& first, const bus::Ticket& second) {
         return;
     }
     std::scoped_lock lock(waiting->mutex, arriving->mutex);
-    auto room = openRoom({waiting->profile, arriving->profile}, true);
+    auto room = openRoom({waiting->profile, arriving->profile});
     if (directory_) {
         host(room, {false, false});
         recordSeat(*waiting, room->id(), 0);
@@ -631,7 +639,7 @@ void Lobby::pairAcross(const bus::Ticket& waiting, const bus::Ticket& arriving) 
         return;
     }
     // The room runs here; the waiting player's process seats it and forwards its frames.
-    auto room = openRoom({*profile, seat->profile}, true);
+    auto room = openRoom({*profile, seat->profile});
     host(room, {true, false});
     {
         std::lock_guard directoryLock(mutex_);
@@ -660,10 +668,15 @@ void Lobby::botWanted(const bus::Ticket& waiting) {
     }
     auto bot = std::make_shared<room::Bot>(room::botProfile(randomDraw), randomDraw, scheduler_, words_,
                                            config_.botPace);
-    auto room = openRoom({seat->profile, bot->profile()}, false);
+    auto room = openRoom({seat->profile, bot->profile()});
     {
         std::lock_guard directoryLock(mutex_);
         bots_.emplace(room->id(), bot);
+    }
+    if (directory_) {
+        // Journaled like a room of two people: another process can rebuild it and seat a new bot.
+        host(room, {false, false});
+        recordSeat(*seat, room->id(), 0);
     }
     seatInRoom(*seat, room, 0);
     core::logLine("room " + room->id() + ": player " + seat->player + " and the bot");
@@ -936,7 +949,11 @@ void Lobby::rebuild(const std::string& id, const bus::RoomDirectory::RoomRecord&
                 profiles[static_cast<std::size_t>(seat)] =
                     room::profileFromText("", record.profiles[static_cast<std::size_t>(seat)])
                         .value_or(room::SeatProfile{});
+                profiles[static_cast<std::size_t>(seat)].bot = seat == record.botSeat;
             }
+            const room::SeatProfile botCard = record.botSeat >= 0
+                                                  ? profiles[static_cast<std::size_t>(record.botSeat)]
+                                                  : room::SeatProfile{};
             auto room = std::make_shared<room::Room>(id, std::move(profiles), roomContext(true, record.seed));
             {
                 std::lock_guard lock(mutex_);
@@ -950,14 +967,28 @@ void Lobby::rebuild(const std::string& id, const bus::RoomDirectory::RoomRecord&
             for (auto& [seq, entry] : *journal) {
                 entries.push_back(std::move(entry));
             }
-            room->start();
-            room->replay(entries);
-            // Both seats count as lost until their processes speak for them.
-            room->lost(0, scheduler_.now());
-            room->lost(1, scheduler_.now());
-            host(room, {true, true});
+            const std::vector<room::Room::Exchange> history = room->replay(entries, record.botSeat);
+            // A person's seat counts as lost until its process speaks for it; the bot's is served here.
+            std::array<bool, 2> remote{};
+            for (int seat = 0; seat < bus::kSeatLanes; ++seat) {
+                if (seat != record.botSeat) {
+                    remote[static_cast<std::size_t>(seat)] = true;
+                    room->lost(seat, scheduler_.now());
+                }
+            }
+            if (record.botSeat >= 0 && !room->ended()) {
+                auto bot =
+                    std::make_shared<room::Bot>(botCard, randomDraw, scheduler_, words_, config_.botPace);
+                {
+                    std::lock_guard lock(mutex_);
+                    bots_[id] = bot;
+                }
+                bot->resume(room, record.botSeat, bus_.streams(), history);
+            }
+            host(room, remote);
             core::logLine("room " + id + ": taken over from its gone process, " +
-                          std::to_string(entries.size()) + " events replayed");
+                          std::to_string(entries.size()) + " events replayed" +
+                          (record.botSeat >= 0 ? ", the bot seated again" : ""));
             then();
         });
 }

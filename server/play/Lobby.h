@@ -111,7 +111,8 @@ private:
     // A seat whose room ended goes back to the lobby; false while its room is still on.
     bool leaveEndedRoom(Seat& seat);
     bool refuseBusy(Seat& seat);
-    std::shared_ptr<room::Room> openRoom(std::array<room::SeatProfile, 2> profiles, bool shared);
+    // Journaled with a shared bus, its record naming the bot's seat if one is the bot.
+    std::shared_ptr<room::Room> openRoom(std::array<room::SeatProfile, 2> profiles);
     void seatInRoom(Seat& seat, const std::shared_ptr<room::Room>& room, int index);
     void roomClosed(const std::string& id);
     static void tell(Seat& seat, std::string text);
@@ -126,7 +127,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Seat>> bySecret_;
     std::unordered_map<std::string, std::shared_ptr<Seat>> byPlayer_;
     std::unordered_map<std::string, std::shared_ptr<room::Room>> rooms_;
-    std::unordered_map<std::string, Hosted> hosted_;  // the journaled ones, with a shared bus
+    std::unordered_map<std::string, Hosted> hosted_;  // the journaled ones, with a shared bus (the bot's too)
     std::unordered_map<std::string, std::shared_ptr<room::Bot>> bots_;
     match::Matchmaker matchmaker_;
     bus::RoomDirectory* directory_;

@@ -60,14 +60,49 @@ void Bot::sit(const std::shared_ptr<Room>& room, int seat, bus::RoomStreams& str
     std::lock_guard lock(mutex_);
     room_ = room;
     seat_ = seat;
-    subscription_ = streams.subscribe(room->id(), seat, 0,
+    follow(streams, room->id(), 0);
+    greet();
+}
+
+void Bot::resume(const std::shared_ptr<Room>& room, int seat, bus::RoomStreams& streams,
+                 const std::vector<Room::Exchange>& history) {
+    std::lock_guard lock(mutex_);
+    room_ = room;
+    seat_ = seat;
+    catchingUp_ = true;
+    greeted_ = false;
+    for (const Room::Exchange& item : history) {
+        if (item.taken) {
+            own_.push_back(item.relay);
+        }
+    }
+    std::uint32_t heard = 0;
+    std::size_t taken = 0;
+    for (const Room::Exchange& item : history) {
+        if (!item.taken) {
+            ++heard;
+            handle(item.frame);
+        } else if (taken++ == matched_) {
+            catchUp();
+        }
+    }
+    sent_ = own_.empty() ? 0 : own_.back().seq;
+    own_.clear();
+    catchingUp_ = false;
+    if (phase_ == Phase::Gone) {
+        return;
+    }
+    follow(streams, room->id(), heard);
+    goLive();
+}
+
+void Bot::follow(bus::RoomStreams& streams, const std::string& room, std::uint32_t after) {
+    subscription_ = streams.subscribe(room, seat_, after,
                                       [weak = weak_from_this()](std::uint32_t, const std::string& frame) {
                                           if (auto self = weak.lock()) {
                                               self->onFrame(frame);
                                           }
                                       });
-    offer();
-    relay(HostCode::Record, profile_.card.wins, profile_.card.losses);
 }
 
 void Bot::onFrame(std::string frame) {
@@ -113,10 +148,9 @@ void Bot::handle(const std::string& bytes) {
 void Bot::handleMessage(const std::string& message) {
     switch (message[0]) {
         case 'b':
-            idle_.cancel();
+            disarm();
             phase_ = Phase::Waiting;
             round_.reset();
-            ++generation_;
             return;
         case 'f': {
             if (message.size() < 5) {
@@ -141,11 +175,8 @@ void Bot::handleMessage(const std::string& message) {
             }
             phase_ = Phase::Playing;
             round_.emplace(word_, botFirst_ ? kBotSeat : kOpponentSeat);
-            if (botFirst_) {
-                scheduleMove(pace_.firstMoveExtra);
-            } else {
-                watchOpponent();
-            }
+            arm(botFirst_ ? Pending::Move : Pending::Watch,
+                botFirst_ ? pace_.firstMoveExtra : core::Duration{});
             return;
         case 'h': {
             if (phase_ != Phase::Playing || message.size() < 3) {
@@ -161,9 +192,9 @@ void Bot::handleMessage(const std::string& message) {
             if (round_->drawn()) {
                 roundOver(0);
             } else if (round_->mover() == kBotSeat) {
-                scheduleMove(core::Duration::zero());
+                arm(Pending::Move);
             } else if (!round_->solved()) {
-                watchOpponent();
+                arm(Pending::Watch);
             }
             return;
         }
@@ -174,14 +205,18 @@ void Bot::handleMessage(const std::string& message) {
             return;
         case 'j':
             phase_ = Phase::Gone;
-            ++generation_;
-            timer_.cancel();
-            idle_.cancel();
+            disarm();
             subscription_.cancel();
             return;
         default:
             return;
     }
+}
+
+void Bot::greet() {
+    greeted_ = true;
+    offer();
+    relay(HostCode::Record, profile_.card.wins, profile_.card.losses);
 }
 
 void Bot::offer() {
@@ -194,6 +229,30 @@ void Bot::offer() {
 }
 
 void Bot::relay(HostCode code, std::int32_t a, std::int32_t b) {
+    if (!catchingUp_) {
+        send(code, a, b);
+        return;
+    }
+    if (matched_ == own_.size()) {
+        // The bot before had not sent it yet: it goes once the bot has caught up.
+        deferred_.push_back(proto::ClientRelay{0, code, a, b});
+        return;
+    }
+    const proto::ClientRelay& own = own_[matched_];
+    if (own.code != code) {
+        core::logLine("bot: catching up, its frame " + std::to_string(own.seq) +
+                      " is not the one it would send");
+        return;
+    }
+    ++matched_;
+    if (code == HostCode::Record) {
+        // What the other player saw.
+        profile_.card.wins = own.a;
+        profile_.card.losses = own.b;
+    }
+}
+
+void Bot::send(HostCode code, std::int32_t a, std::int32_t b) {
     const std::shared_ptr<Room> room = room_.lock();
     if (!room) {
         return;
@@ -209,6 +268,52 @@ void Bot::relay(HostCode code, std::int32_t a, std::int32_t b) {
     }
 }
 
+const proto::ClientRelay* Bot::recorded(HostCode code) const {
+    if (!catchingUp_ || matched_ == own_.size() || own_[matched_].code != code) {
+        return nullptr;
+    }
+    return &own_[matched_];
+}
+
+void Bot::catchUp() {
+    const std::size_t before = matched_;
+    const HostCode code = own_[matched_].code;
+    if (!greeted_) {
+        greet();
+    } else if (code == HostCode::Key) {
+        move();
+    } else if (code == HostCode::Record && phase_ == Phase::Playing) {
+        roundOver(1);  // its clock for the opponent's turn ran out
+    } else if (code == HostCode::WordOffer && phase_ == Phase::Result) {
+        askRematch();
+    } else if (code == HostCode::Leave) {
+        leave(0);
+    }
+    if (matched_ == before) {
+        core::logLine("bot: catching up, its frame " + std::to_string(own_[matched_].seq) +
+                      " does not follow from what it saw; passed over");
+        ++matched_;
+    }
+}
+
+void Bot::goLive() {
+    if (!greeted_) {
+        greet();
+    }
+    std::vector<proto::ClientRelay> deferred;
+    deferred.swap(deferred_);
+    for (const proto::ClientRelay& frame : deferred) {
+        send(frame.code, frame.a, frame.b);
+    }
+    // A clock starts again after a takeover.
+    if (pending_ != Pending::None) {
+        arm(pending_, pendingExtra_);
+    }
+    if (idleArmed_) {
+        armIdle();
+    }
+}
+
 core::Duration Bot::think() {
     const auto shortest = std::chrono::duration_cast<std::chrono::milliseconds>(pace_.thinkShortest).count();
     const auto longest = std::chrono::duration_cast<std::chrono::milliseconds>(pace_.thinkLongest).count();
@@ -216,39 +321,98 @@ core::Duration Bot::think() {
     return std::chrono::milliseconds(shortest + draw_(span));
 }
 
-void Bot::scheduleMove(core::Duration extra) {
+void Bot::arm(Pending what, core::Duration extra) {
     timer_.cancel();
-    timer_ = scheduler_.after(think() + extra, [weak = weak_from_this(), generation = generation_] {
+    pending_ = what;
+    pendingExtra_ = extra;
+    if (catchingUp_) {
+        return;
+    }
+    const core::Duration delay = what == Pending::Move    ? think() + extra
+                                 : what == Pending::Watch ? core::Duration(kOpponentClock)
+                                                          : pace_.rematchAfter;
+    const int moves = round_ ? round_->moves() : 0;
+    timer_ = scheduler_.after(delay, [weak = weak_from_this(), generation = generation_, what, moves] {
         if (auto self = weak.lock()) {
             std::lock_guard lock(self->mutex_);
             if (self->generation_ == generation) {
-                self->move();
+                self->fire(what, moves);
             }
         }
     });
+}
+
+void Bot::fire(Pending what, int moves) {
+    pending_ = Pending::None;
+    switch (what) {
+        case Pending::Move:
+            move();
+            return;
+        case Pending::Watch:
+            if (phase_ == Phase::Playing && round_->moves() == moves) {
+                roundOver(1);  // the opponent's turn clock ran out
+            }
+            return;
+        case Pending::Rematch:
+            askRematch();
+            return;
+        case Pending::None:
+            return;
+    }
+}
+
+void Bot::armIdle() {
+    idle_.cancel();
+    idleArmed_ = true;
+    if (catchingUp_) {
+        return;
+    }
+    idle_ = scheduler_.after(pace_.idleLeave, [weak = weak_from_this(), generation = generation_] {
+        if (auto self = weak.lock()) {
+            std::lock_guard lock(self->mutex_);
+            if (self->generation_ == generation && self->phase_ == Phase::Result) {
+                self->leave(0);
+            }
+        }
+    });
+}
+
+void Bot::disarm() {
+    ++generation_;
+    timer_.cancel();
+    idle_.cancel();
+    pending_ = Pending::None;
+    idleArmed_ = false;
 }
 
 void Bot::move() {
     if (phase_ != Phase::Playing || round_->mover() != kBotSeat || round_->over()) {
         return;
     }
-    const std::array<double, 26>& weights = words_.letterWeights(category_);
-    double total = 0;
-    for (int key = 0; key < kKeys; ++key) {
-        total += round_->used(key) ? 0 : weights[static_cast<std::size_t>(key)] + 1;
-    }
-    // One draw in a million steps of the total weight picks the letter.
-    constexpr unsigned kSteps = 1'000'000;
-    double target = total * draw_(kSteps) / kSteps;
     int chosen = -1;
-    for (int key = 0; key < kKeys; ++key) {
-        if (round_->used(key)) {
-            continue;
+    if (const proto::ClientRelay* own = recorded(HostCode::Key)) {
+        // The key the bot before chose.
+        if (own->a >= 0 && own->a < kKeys && !round_->used(own->a)) {
+            chosen = own->a;
         }
-        chosen = key;
-        target -= weights[static_cast<std::size_t>(key)] + 1;
-        if (target < 0) {
-            break;
+    } else {
+        const std::array<double, 26>& weights = words_.letterWeights(category_);
+        double total = 0;
+        for (int key = 0; key < kKeys; ++key) {
+            total += round_->used(key) ? 0 : weights[static_cast<std::size_t>(key)] + 1;
+        }
+        // One draw in a million steps of the total weight picks the letter.
+        constexpr unsigned kSteps = 1'000'000;
+        double target = total * draw_(kSteps) / kSteps;
+        for (int key = 0; key < kKeys; ++key) {
+            if (round_->used(key)) {
+                continue;
+            }
+            chosen = key;
+            target -= weights[static_cast<std::size_t>(key)] + 1;
+            if (target < 0) {
+                break;
+            }
         }
     }
     if (chosen < 0) {
@@ -262,45 +426,21 @@ void Bot::move() {
         roundOver(1);
     } else if (round_->drawn()) {
         roundOver(0);
-    } else if (round_->mover() == kBotSeat) {
-        scheduleMove(core::Duration::zero());
     } else {
-        watchOpponent();
+        arm(round_->mover() == kBotSeat ? Pending::Move : Pending::Watch);
     }
-}
-
-void Bot::watchOpponent() {
-    timer_.cancel();
-    const int moves = round_->moves();
-    timer_ = scheduler_.after(kOpponentClock, [weak = weak_from_this(), generation = generation_, moves] {
-        if (auto self = weak.lock()) {
-            std::lock_guard lock(self->mutex_);
-            if (self->generation_ == generation && self->phase_ == Phase::Playing &&
-                self->round_->moves() == moves) {
-                self->roundOver(1);  // the opponent's turn clock ran out
-            }
-        }
-    });
 }
 
 void Bot::roundOver(int resultForBot) {
     phase_ = Phase::Result;
-    ++generation_;
-    timer_.cancel();
+    disarm();
     if (resultForBot > 0) {
         ++profile_.card.wins;
     } else if (resultForBot < 0) {
         ++profile_.card.losses;
     }
     relay(HostCode::Record, profile_.card.wins, profile_.card.losses);
-    timer_ = scheduler_.after(pace_.rematchAfter, [weak = weak_from_this(), generation = generation_] {
-        if (auto self = weak.lock()) {
-            std::lock_guard lock(self->mutex_);
-            if (self->generation_ == generation) {
-                self->askRematch();
-            }
-        }
-    });
+    arm(Pending::Rematch);
 }
 
 void Bot::askRematch() {
@@ -309,22 +449,13 @@ void Bot::askRematch() {
     }
     offer();
     relay(HostCode::Rematch, 0);
-    idle_ = scheduler_.after(pace_.idleLeave, [weak = weak_from_this(), generation = generation_] {
-        if (auto self = weak.lock()) {
-            std::lock_guard lock(self->mutex_);
-            if (self->generation_ == generation && self->phase_ == Phase::Result) {
-                self->leave(0);
-            }
-        }
-    });
+    armIdle();
 }
 
 void Bot::leave(std::int32_t reason) {
     relay(HostCode::Leave, reason);
     phase_ = Phase::Gone;
-    ++generation_;
-    timer_.cancel();
-    idle_.cancel();
+    disarm();
     subscription_.cancel();
 }
 

@@ -2,7 +2,8 @@
 // person: a name, a nation and a record; it offers a word and a category; it reads the room's frames
 // for its seat and plays at a person's pace, guessing letters by how often they occur in the
 // category's words (so it misses too). It knows only what a game knows: the agreed word from the
-// lists and the opponent's keys.
+// lists and the opponent's keys. A room rebuilt on another process seats a new bot that catches up
+// on what its seat exchanged with the room and goes on from there.
 #pragma once
 
 #include <deque>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bus/Bus.h"
 #include "core/Scheduler.h"
@@ -42,19 +44,39 @@ public:
     const SeatProfile& profile() const { return profile_; }
     // Takes the seat: reads the room's frames for it and offers its word, category and record.
     void sit(const std::shared_ptr<Room>& room, int seat, bus::RoomStreams& streams);
+    // Takes the seat of a bot whose process is gone, in a room rebuilt from its journal: goes
+    // through what the seat exchanged with the room without acting (each frame the room took from
+    // the seat is what this bot did), then acts on where that left it, as the bot before would
+    // have: its next key, offer, record or rematch, at its pace; its numbers follow the room's.
+    void resume(const std::shared_ptr<Room>& room, int seat, bus::RoomStreams& streams,
+                const std::vector<Room::Exchange>& history);
 
 private:
     enum class Phase { Waiting, Agreed, Playing, Result, Gone };
+    // What the bot's turn timer does when it runs out.
+    enum class Pending { None, Move, Watch, Rematch };
 
+    void follow(bus::RoomStreams& streams, const std::string& room, std::uint32_t after);
     void onFrame(std::string frame);
     void drain();
     void handle(const std::string& frame);
     void handleMessage(const std::string& message);
+    // Its offers and its record, as it sits down.
+    void greet();
     void offer();
     void relay(proto::HostCode code, std::int32_t a, std::int32_t b = 0);
-    void scheduleMove(core::Duration extra);
+    void send(proto::HostCode code, std::int32_t a, std::int32_t b);
+    // Catching up: the next frame the room took from this seat, when it has this code.
+    const proto::ClientRelay* recorded(proto::HostCode code) const;
+    // Catching up: accounts for the next frame the room took, which no reaction to a frame sent.
+    void catchUp();
+    void goLive();
+    void arm(Pending what, core::Duration extra = core::Duration::zero());
+    void fire(Pending what, int moves);
+    void armIdle();
+    // Ends every timer of the round or phase.
+    void disarm();
     void move();
-    void watchOpponent();
     void roundOver(int resultForBot);  // 1 won, 0 draw, -1 lost
     void askRematch();
     void leave(std::int32_t reason);
@@ -82,7 +104,18 @@ private:
     std::optional<Round> round_;  // seat 0 is the bot, seat 1 the opponent
     int generation_ = 0;          // ends timers of an earlier round or phase
     core::TimerHandle timer_;
+    Pending pending_ = Pending::None;
+    core::Duration pendingExtra_{};
     core::TimerHandle idle_;
+    bool idleArmed_ = false;
+
+    // While catching up, timers are only noted, frames the room took are matched instead of sent,
+    // and what the bot before had not sent yet waits for goLive().
+    bool catchingUp_ = false;
+    bool greeted_ = true;
+    std::vector<proto::ClientRelay> own_;
+    std::size_t matched_ = 0;
+    std::vector<proto::ClientRelay> deferred_;
 };
 
 }  // namespace drelvan::room

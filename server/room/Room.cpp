@@ -86,6 +86,10 @@ Room::~Room() {
 
 void Room::start() {
     std::lock_guard lock(mutex_);
+    begin();
+}
+
+void Room::begin() {
     send(0, proto::opponentBody(seats_[1].profile.card));
     send(1, proto::opponentBody(seats_[0].profile.card));
     sendBoth(proto::byteMessageBody('b'));
@@ -148,6 +152,9 @@ void Room::send(int seat, const std::string& body) {
     }
     ++target.sent;
     std::string frame = proto::encodeServerFrame(target.sent, body);
+    if (history_ != nullptr && seat == historySeat_) {
+        history_->push_back(Exchange{false, frame, {}});
+    }
     if (holding_) {
         held_.push_back(Held{seat, target.sent, std::move(frame)});
         return;
@@ -184,6 +191,9 @@ Room::Verdict Room::take(int seat, const proto::ClientRelay& frame, Results& res
                       std::to_string(sender.got + 1) + " was due");
     }
     sender.got = frame.seq;
+    if (history_ != nullptr && seat == historySeat_) {
+        history_->push_back(Exchange{true, {}, frame});
+    }
     hold();
     const Verdict verdict = play(seat, frame, results);
     if (!verdict.accepted) {
@@ -459,9 +469,15 @@ void Room::applyGraceOver(int seat, Results& results) {
     record(kGraceOver, seat);
 }
 
-void Room::replay(const std::vector<std::string>& journal) {
+std::vector<Room::Exchange> Room::replay(const std::vector<std::string>& journal, int historySeat) {
     std::lock_guard lock(mutex_);
+    std::vector<Exchange> history;
+    history_ = &history;
+    historySeat_ = historySeat;
     replaying_ = true;
+    if (!started_) {
+        begin();
+    }
     Results replayed;  // published when they happened
     for (const std::string& text : journal) {
         const char kind = text.empty() ? '\0' : text[0];
@@ -479,6 +495,9 @@ void Room::replay(const std::vector<std::string>& journal) {
     }
     journaled_ = static_cast<std::uint32_t>(journal.size());
     replaying_ = false;
+    history_ = nullptr;
+    historySeat_ = -1;
+    return history;
 }
 
 void Room::back(int seat) {

@@ -72,9 +72,17 @@ public:
     void back(int seat);
     // Another process runs the room now: this copy sends, journals and decides nothing more.
     void abandon();
-    // Rebuilds a room from its journal after start(): what it sends again is already numbered in
-    // the streams (and not taken twice there), and no result is published again.
-    void replay(const std::vector<std::string>& journal);
+    // One thing a seat and the room exchanged: a frame sent to the seat (as its stream holds it,
+    // numbered) or a relay frame taken from it.
+    struct Exchange {
+        bool taken = false;
+        std::string frame;
+        proto::ClientRelay relay;
+    };
+    // Rebuilds a room from its journal, started first unless start() ran: what it sends again is
+    // already numbered in the streams (and not taken twice there), and no result is published
+    // again. Answers what historySeat (unless -1) exchanged with the room meanwhile, in order.
+    std::vector<Exchange> replay(const std::vector<std::string>& journal, int historySeat = -1);
 
     const std::string& id() const { return id_; }
     // The last of the seat's own sequence numbers the room took.
@@ -97,6 +105,7 @@ private:
     };
     using Results = std::vector<VersusResult>;
 
+    void begin();
     Verdict take(int seat, const proto::ClientRelay& frame, Results& results);
     Verdict play(int seat, const proto::ClientRelay& frame, Results& results);
     void applyLeave(int seat, Results& results);
@@ -143,6 +152,9 @@ private:
     };
     std::vector<Held> held_;
     std::uint32_t journaled_ = 0;
+    // Set while a replay keeps one seat's exchange.
+    std::vector<Exchange>* history_ = nullptr;
+    int historySeat_ = -1;
 };
 
 }  // namespace drelvan::room
