@@ -68,11 +68,15 @@ private:
     void send(proto::HostCode code, std::int32_t a, std::int32_t b);
     // Catching up: the next frame the room took from this seat, when it has this code.
     const proto::ClientRelay* recorded(proto::HostCode code) const;
-    // Catching up: accounts for the next frame the room took, which no reaction to a frame sent.
+    // Catching up: the next frame the room took followed from no frame sent to the seat, so from
+    // sitting down or a timer of the bot before: does what sent it.
     void catchUp();
+    // Caught up: sends what the bot before had not, and starts its timers again.
     void goLive();
+    // Starts the turn timer (while catching up, only notes it).
     void arm(Pending what, core::Duration extra = core::Duration::zero());
     void fire(Pending what, int moves);
+    // Starts the wait for an answer to its rematch (while catching up, only notes it).
     void armIdle();
     // Ends every timer of the round or phase.
     void disarm();

@@ -5,12 +5,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "RedisServer.h"
 #include "RoundSupport.h"
 #include "bus/RedisKeys.h"
 #include "proto/CloseCodes.h"
+#include "room/Round.h"
 #include "support/server/ServerProcess.h"
 
 namespace drelvan::testing {
@@ -216,6 +218,141 @@ TEST_F(TwoProcesses, BadInputThroughTheOtherProcessIsRefused) {
     }
     EXPECT_EQ(closed.closeCode, proto::kClosePolicy);
     EXPECT_EQ(bo.message(), "j");
+}
+
+// Ann meets the bot on her process (a), which runs the room; a is killed while the bot is to move,
+// Ann resumes on b, and b seats a new bot that plays on: the round ends, and a rematch starts.
+class BotOnTwoProcesses : public ::testing::Test {
+protected:
+    static std::vector<std::string> options(const RedisServer& redis) {
+        return {"--bot-after", "0.2", "--redis", redis.url()};
+    }
+
+    // After 'b': Ann's offers, then the agreed round.
+    void agree() {
+        ann_.relay(HostCode::WordOffer, 'c', 3);
+        ann_.relay(HostCode::CategoryOffer, 20);
+        const std::string agreement = ann_.message();
+        ASSERT_EQ(agreement.size(), 5u);
+        EXPECT_EQ(ann_.message(), "g");
+        word_ = words().word(agreement[1], agreement[3], agreement[4]).value_or("");
+        ASSERT_FALSE(word_.empty());
+        round_.emplace(word_, agreement[2] == 0 ? kAnn : kBot);
+    }
+
+    // Ann hears the bot's keys while it is to move; false when it solved the word ('k').
+    bool botPlays() {
+        while (!round_->over() && round_->mover() == kBot) {
+            const std::string message = ann_.message();
+            if (message == "k") {
+                return false;
+            }
+            EXPECT_EQ(message.size(), 3u);
+            if (message.size() != 3 || message[0] != 'h') {
+                ADD_FAILURE() << "not a key: " << message;
+                return false;
+            }
+            EXPECT_EQ(round_->press(kBot, message[1], message[2] != 0), room::Round::Key::Applied)
+                << "the bot's key is unused, its hit flag honest, on its turn";
+        }
+        if (round_->solved()) {
+            EXPECT_EQ(ann_.message(), "k");
+            return false;
+        }
+        return true;
+    }
+
+    // Ann's rematch (with her next offers); the bot answers with its own.
+    void rematch() {
+        ann_.relay(HostCode::WordOffer, 'c', 3);
+        ann_.relay(HostCode::CategoryOffer, 20);
+        ann_.relay(HostCode::Rematch, 0);
+        const std::string again = ann_.message();
+        EXPECT_EQ(again, "b");
+        const std::string agreement = ann_.message();
+        ASSERT_EQ(agreement.size(), 5u);
+        EXPECT_EQ(ann_.message(), "g");
+        word_ = words().word(agreement[1], agreement[3], agreement[4]).value_or("");
+        round_.emplace(word_, agreement[2] == 0 ? kAnn : kBot);
+    }
+
+    // The bot's card after a result: its record, with the face Ann met.
+    void botRecord() {
+        const proto::ServerFrame card = ann_.frame();
+        ASSERT_EQ(card.kind, proto::ServerKind::Opponent);
+        EXPECT_EQ(proto::parseOpponent(card.payload)->name, botName_);
+    }
+
+    static constexpr int kAnn = 0;
+    static constexpr int kBot = 1;
+    RedisServer redis_;
+    ServerProcess a_{options(redis_)};
+    ServerProcess b_{options(redis_)};
+    TestPlayer ann_{a_.port(), "Ann"};
+    std::string botName_;
+    std::string word_;
+    std::optional<room::Round> round_;
+};
+
+TEST_F(BotOnTwoProcesses, AKilledProcessesRoomWithTheBotFinishesOnTheOther) {
+    ann_.send(R"({"t":"quick"})");
+    ann_.matched();
+    const proto::ServerFrame card = ann_.frame();
+    ASSERT_EQ(card.kind, proto::ServerKind::Opponent);
+    botName_ = proto::parseOpponent(card.payload)->name;
+    EXPECT_EQ(ann_.message(), "b");
+    agree();
+    // On her first turn Ann opens a letter and then misses, so the bot is to move (a round the bot
+    // solves before her turn comes is followed by a rematch).
+    while (!botPlays()) {
+        botRecord();
+        rematch();
+    }
+    std::string unopened;
+    for (const char c : word_) {
+        if (!round_->used(c - 'a') && unopened.find(c) == std::string::npos) {
+            unopened += c;
+        }
+    }
+    if (unopened.size() > 1) {
+        ann_.relay(HostCode::Key, unopened[0] - 'a', 1);
+        round_->press(kAnn, unopened[0] - 'a', true);
+    }
+    for (int key = 25; key >= 0; --key) {
+        if (!round_->used(key) && !round_->contains(key)) {
+            ann_.relay(HostCode::Key, key, 0);
+            round_->press(kAnn, key, false);
+            break;
+        }
+    }
+    const std::string annInput = bus::keys::stream(ann_.room(), bus::inputLane(kAnn));
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (redis_.command({"XLEN", annInput}) != std::vector<std::string>{std::to_string(ann_.sent())} &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+
+    EXPECT_EQ(a_.kill(), 128 + SIGKILL);
+    ann_.reconnect(b_.port());
+    const std::string resumed = ann_.text();
+    EXPECT_NE(resumed.find("\"resumed\""), std::string::npos) << resumed;
+    EXPECT_EQ(field(resumed, "got"), std::to_string(ann_.sent()));
+    EXPECT_TRUE(awaitLog(b_, "the bot seated again", {&ann_})) << b_.log();
+
+    // The new bot makes the move that was pending, and the round goes to its end: Ann types the
+    // word on her next turn, unless the bot solves it first. Every frame comes once, in order.
+    if (botPlays()) {
+        for (const char c : word_) {
+            if (!round_->used(c - 'a')) {
+                ann_.relay(HostCode::Key, c - 'a', 1);
+                round_->press(kAnn, c - 'a', true);
+            }
+        }
+        ann_.relay(HostCode::WordSolved, 0);
+    }
+    botRecord();
+    rematch();
+    EXPECT_FALSE(word_.empty());
 }
 
 }  // namespace
