@@ -276,6 +276,19 @@ protected:
         round_.emplace(word_, agreement[2] == 0 ? kAnn : kBot);
     }
 
+    // Nothing reaches Ann for that long (she pings meanwhile, as a client does).
+    void quiet(std::chrono::seconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < until) {
+            const client::Received got = ann_.client().receive(kPingEvery);
+            EXPECT_NE(got.kind, client::Received::Kind::Binary) << "a relay frame while nothing was due";
+            EXPECT_NE(got.kind, client::Received::Kind::Closed);
+            if (got.kind == client::Received::Kind::TimedOut) {
+                ann_.send(R"({"t":"ping"})");
+            }
+        }
+    }
+
     // The bot's card after a result: its record, with the face Ann met.
     void botRecord() {
         const proto::ServerFrame card = ann_.frame();
@@ -351,6 +364,9 @@ TEST_F(BotOnTwoProcesses, AKilledProcessesRoomWithTheBotFinishesOnTheOther) {
         ann_.relay(HostCode::WordSolved, 0);
     }
     botRecord();
+    // No process speaks for the bot's seat, and it is not counted lost: the room is still on
+    // after a lost seat's 9 s, and the bot answers Ann's rematch.
+    quiet(std::chrono::seconds(10));
     rematch();
     EXPECT_FALSE(word_.empty());
 }

@@ -13,7 +13,9 @@ finished a round again.
 With --redis two processes share a bus in a redis-server of their own (and the store) and the bot
 is off, so every room is between two clients and journaled: a client whose process died reconnects
 to the other one and resumes its seat there (the room taken over), sends again what the room had
-not taken, and plays on; the killed process is started again on its port.
+not taken, and plays on; the killed process is started again on its port. With --bot as well the
+clients use quick match and the bot joins after 0.2 s, so most rooms are the bot's: the process
+that takes one over seats a new bot in it.
 """
 import json
 import queue
@@ -92,13 +94,13 @@ class Round:
 class ServerProcess:
     """drelvan-server on a fixed loopback port, so clients find it again after a restart; the API
     budgets are off (every client comes from 127.0.0.1). Alone it has the bot after 0.2 s; with a
-    bus URL it shares that bus and has no bot."""
+    bus URL it shares that bus and has the bot only when asked."""
 
     host = "127.0.0.1"
 
-    def __init__(self, port, data_dir, log, redis_url=None):
+    def __init__(self, port, data_dir, log, redis_url=None, bot=True):
         self.port, self.data_dir, self.log = port, data_dir, log
-        self.options = ["--redis", redis_url, "--no-bot"] if redis_url else ["--bot-after", "0.2"]
+        self.options = (["--redis", redis_url] if redis_url else []) + (["--bot-after", "0.2"] if bot else ["--no-bot"])
         self.proc = None
 
     def start(self):
@@ -415,13 +417,14 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(p * len(ordered)))] if ordered else float("nan")
 
 
-def run_server_kills(kills, clients, seed=1, redis=False):
+def run_server_kills(kills, clients, seed=1, redis=False, bot=False):
     rng = random.Random(seed)
     work = tempfile.mkdtemp(prefix="drelvan-server-kill-")
     data_dir = os.path.join(work, "data")
     log = open(os.path.join(work, "server.log"), "w", encoding="utf-8")
     bus = Redis() if redis else None
-    servers = [ServerProcess(free_port(), data_dir, log, bus.url if bus else None) for _ in range(2 if redis else 1)]
+    servers = [ServerProcess(free_port(), data_dir, log, bus.url if bus else None, bot or not redis)
+               for _ in range(2 if redis else 1)]
     for server in servers:
         server.start()
     words = load_words()
@@ -429,13 +432,16 @@ def run_server_kills(kills, clients, seed=1, redis=False):
     # generation: how many times a process was killed, so a client knows a seat from before it.
     ledger = {"lock": threading.Lock(), "scores": {}, "generation": 0}
     ports = [server.port for server in servers]
-    if redis:
-        clients += clients % 2  # in pairs
-    codes = [queue.Queue() for _ in range(clients // 2)] if redis else None
+    pairs = redis and not bot
+    if pairs:
+        clients += clients % 2
+    codes = [queue.Queue() for _ in range(clients // 2)] if pairs else None
     players = [Client(i, ports[i % len(ports):] + ports[:i % len(ports)], words, stop, ledger, redis,
                       codes[i // 2] if codes else None) for i in range(clients)]
     for p in players:
         p.start()
+        if bot:
+            time.sleep(0.5)  # each waits alone past the bot's 0.2 s, so each gets the bot
     back_in, restarts, rows_checked, failures = [], [], 0, []
     store = os.path.join(data_dir, "services.sqlite3")
     try:
@@ -486,9 +492,16 @@ def run_server_kills(kills, clients, seed=1, redis=False):
     failures += problems
     rounds = sum(p.rounds for p in players)
     processes = "two drelvan-server processes on one bus (redis-server) and one store" if redis else "drelvan-server"
-    print(f"server kills: {len(restarts)} SIGKILLs of {processes} under {clients} playing clients; "
+    print(f"server kills: {len(restarts)} SIGKILLs of {processes} under {clients} playing clients"
+          f"{' (quick match, the bot)' if redis and bot else ''}; "
           f"{rounds} rounds played, {sum(p.connections for p in players)} connections, resumes: "
           f"{sum(p.taken_resumes for p in players)} taken, {sum(p.refused_resumes for p in players)} refused")
+    if redis:
+        with open(log.name, encoding="utf-8") as text:
+            lines = text.read().splitlines()
+        taken = [line for line in lines if "taken over from its gone process" in line]
+        print(f"  rooms taken over: {len(taken)}, "
+              f"{sum('the bot seated again' in line for line in taken)} of them with the bot seated again")
     if restarts and back_in:
         print(f"  restart to listening: p50 {percentile(restarts, 0.5) * 1000:.0f} ms, "
               f"max {max(restarts) * 1000:.0f} ms")

@@ -8,7 +8,7 @@ disk   a data folder on a full file system and on a read-only one: the game must
 soak   one game process played through every mode for M minutes, its resident memory sampled.
 server drelvan-server killed with SIGKILL at random moments under playing clients and started
        again on the same port and store, N times; --redis: one of two processes on a shared bus,
-       the clients resuming on the other (tools/stress/server_kill.py).
+       the clients resuming on the other (with --bot, in rooms with the bot; tools/stress/server_kill.py).
 """
 import argparse
 import concurrent.futures
@@ -304,6 +304,7 @@ def main():
     parser.add_argument("--server-kills", type=int, default=200)
     parser.add_argument("--server-clients", type=int, default=7)
     parser.add_argument("--redis", action="store_true", help="the server part with two processes on one bus")
+    parser.add_argument("--bot", action="store_true", help="with --redis: quick match and the bot, not pairs")
     args = parser.parse_args()
     if "kills" in args.parts:
         run_kills(args.kills, args.workers)
@@ -312,7 +313,7 @@ def main():
     if "soak" in args.parts:
         run_soak(args.soak_minutes)
     if "server" in args.parts and not run_server_kills(args.server_kills, args.server_clients,
-                                                           redis=args.redis):
+                                                           redis=args.redis, bot=args.bot):
         sys.exit(1)
 
 
