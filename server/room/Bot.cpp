@@ -83,16 +83,16 @@ void Bot::resume(const std::shared_ptr<Room>& room, int seat, bus::RoomStreams& 
             ++heard;
             handle(item.frame);
         } else if (taken++ == matched_) {
+            // No reaction to a frame before it matched it.
             catchUp();
         }
     }
     sent_ = own_.empty() ? 0 : own_.back().seq;
     own_.clear();
     catchingUp_ = false;
-    if (phase_ == Phase::Gone) {
-        return;
+    if (phase_ != Phase::Gone) {
+        follow(streams, room->id(), heard);
     }
-    follow(streams, room->id(), heard);
     goLive();
 }
 
@@ -297,7 +297,7 @@ void Bot::catchUp() {
 }
 
 void Bot::goLive() {
-    if (!greeted_) {
+    if (!greeted_ && phase_ != Phase::Gone) {
         greet();
     }
     std::vector<proto::ClientRelay> deferred;

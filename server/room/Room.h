@@ -105,7 +105,7 @@ private:
     };
     using Results = std::vector<VersusResult>;
 
-    void begin();
+    void begin();  // start() under the lock
     Verdict take(int seat, const proto::ClientRelay& frame, Results& results);
     Verdict play(int seat, const proto::ClientRelay& frame, Results& results);
     void applyLeave(int seat, Results& results);

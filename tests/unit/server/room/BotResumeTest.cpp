@@ -154,13 +154,28 @@ struct Case {
 
 class BotResume : public ::testing::TestWithParam<Case> {};
 
-TEST_P(BotResume, TheNewBotGoesOnFromWhereTheRoomWasAndNothingIsDoneTwice) {
-    const Case& c = GetParam();
-    const WordBank words = WordBank::fromTexts({{{20, 'c'}, "1,cabbage,"}});
+const WordBank& cabbage() {
+    static const WordBank words = WordBank::fromTexts({{{20, 'c'}, "1,cabbage,"}});
+    return words;
+}
+
+SeatProfile annProfile() {
     SeatProfile ann;
     ann.card = proto::Opponent{3, 4, "KR", "Ann"};
-    SeatProfile botCard = botProfile(countingDraws(3));
-    botCard.bot = true;
+    return ann;
+}
+
+SeatProfile botFace() {
+    SeatProfile face = botProfile(countingDraws(3));
+    face.bot = true;
+    return face;
+}
+
+TEST_P(BotResume, TheNewBotGoesOnFromWhereTheRoomWasAndNothingIsDoneTwice) {
+    const Case& c = GetParam();
+    const WordBank& words = cabbage();
+    const SeatProfile ann = annProfile();
+    const SeatProfile botCard = botFace();
 
     Process first(words, ann, botCard, 7919);
     Person person(words);
@@ -248,6 +263,44 @@ INSTANTIATE_TEST_SUITE_P(WhereTheFirstProcessDied, BotResume,
                                            Case{"OnThePersonsTurn", Death::OnThePersonsTurn},
                                            Case{"AtTheResultBeforeARematch", Death::AtTheResult}),
                          caseName);
+
+// The journal's last entries did not reach the bus before the process died (the bot's solved word
+// and its record after its solving key): the new bot sends them once it has caught up, and the
+// person hears what it would have heard.
+TEST(BotResumeAfterALostTail, WhatTheBotBeforeHadNotSentGoesOnceCaughtUp) {
+    Process first(cabbage(), annProfile(), botFace(), 7919);
+    Person person(cabbage());
+    first.room->start();
+    first.bot->sit(first.room, kBotSeat, first.streams);
+    ASSERT_TRUE(person.playUntil(first, [&] { return !first.log->results().empty(); }));
+    std::vector<std::string> journal = lane(first.streams, bus::kJournalLane);
+    ASSERT_GE(journal.size(), 2u);
+    const auto solved = proto::parseClientRelay(journal[journal.size() - 2].substr(2));
+    const auto record = proto::parseClientRelay(journal.back().substr(2));
+    ASSERT_TRUE(solved && record);
+    ASSERT_EQ(journal[journal.size() - 2].substr(0, 2), "r1");
+    ASSERT_EQ(solved->code, HostCode::WordSolved) << "the bot solved the word";
+    ASSERT_EQ(record->code, HostCode::Record);
+    journal.resize(journal.size() - 2);
+
+    // The streams hold what the shorter journal sends, as they would have: a frame goes to the bus
+    // after its event's entry.
+    Process second(cabbage(), annProfile(), botFace(), 104729);
+    for (std::size_t k = 0; k < journal.size(); ++k) {
+        second.streams.append("r", bus::kJournalLane, static_cast<std::uint32_t>(k + 1), journal[k]);
+    }
+    second.bot->resume(second.room, kBotSeat, second.streams, second.room->replay(journal, kBotSeat));
+    EXPECT_EQ(second.room->got(kBotSeat), record->seq);
+    ASSERT_EQ(second.log->results().size(), 1u) << "the round ends on the process that took it over";
+    EXPECT_EQ(second.log->results()[0].end, VersusEnd::WordSolved);
+    EXPECT_TRUE(second.log->results()[0].winner.bot);
+    EXPECT_EQ(lane(second.streams, kPerson), lane(first.streams, kPerson))
+        << "the person hears the same frames under the same numbers: 'k', then the bot's record";
+    const std::vector<std::string> entries = lane(second.streams, bus::kJournalLane);
+    ASSERT_EQ(entries.size(), journal.size() + 2);
+    EXPECT_EQ(proto::parseClientRelay(entries[entries.size() - 2].substr(2))->seq, solved->seq);
+    EXPECT_EQ(proto::parseClientRelay(entries.back().substr(2))->code, HostCode::Record);
+}
 
 }  // namespace
 }  // namespace drelvan::room
