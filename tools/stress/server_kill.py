@@ -490,6 +490,9 @@ def run_server_kills(kills, clients, seed=1, redis=False, bot=False):
             bus.close()
     rows, problems = check_store(store, ledger)
     failures += problems
+    if redis:
+        # On a shared bus every seat outlives its process, the bot's rooms too.
+        failures += [f"client {p.index}: {p.refused_resumes} resumes refused" for p in players if p.refused_resumes]
     rounds = sum(p.rounds for p in players)
     processes = "two drelvan-server processes on one bus (redis-server) and one store" if redis else "drelvan-server"
     print(f"server kills: {len(restarts)} SIGKILLs of {processes} under {clients} playing clients"
