@@ -276,9 +276,8 @@ protected:
         round_.emplace(word_, agreement[2] == 0 ? kAnn : kBot);
     }
 
-    // Nothing reaches Ann for that long (she pings meanwhile, as a client does).
-    void quiet(std::chrono::seconds span) {
-        const auto until = std::chrono::steady_clock::now() + span;
+    // Nothing reaches Ann until then (she pings meanwhile, as a client does).
+    void quiet(std::chrono::steady_clock::time_point until) {
         while (std::chrono::steady_clock::now() < until) {
             const client::Received got = ann_.client().receive(kPingEvery);
             EXPECT_NE(got.kind, client::Received::Kind::Binary) << "a relay frame while nothing was due";
@@ -351,6 +350,7 @@ TEST_F(BotOnTwoProcesses, AKilledProcessesRoomWithTheBotFinishesOnTheOther) {
     EXPECT_NE(resumed.find("\"resumed\""), std::string::npos) << resumed;
     EXPECT_EQ(field(resumed, "got"), std::to_string(ann_.sent()));
     EXPECT_TRUE(awaitLog(b_, "the bot seated again", {&ann_})) << b_.log();
+    const auto takenOver = std::chrono::steady_clock::now();
 
     // The new bot makes the move that was pending, and the round goes to its end: Ann types the
     // word on her next turn, unless the bot solves it first. Every frame comes once, in order.
@@ -365,8 +365,8 @@ TEST_F(BotOnTwoProcesses, AKilledProcessesRoomWithTheBotFinishesOnTheOther) {
     }
     botRecord();
     // No process speaks for the bot's seat, and it is not counted lost: the room is still on
-    // after a lost seat's 9 s, and the bot answers Ann's rematch.
-    quiet(std::chrono::seconds(10));
+    // past a lost seat's 9 s from the takeover, and the bot answers Ann's rematch.
+    quiet(takenOver + std::chrono::seconds(10));
     rematch();
     EXPECT_FALSE(word_.empty());
 }
