@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,20 @@ private:
     std::vector<proto::ServerFrame> frames_[2];
     bus::Subscription subscriptions_[2];
 };
+
+// What one lane of a room's streams holds, read once as a client reads it: numbered from 1, one
+// more each frame.
+inline std::vector<std::string> laneFrames(bus::RoomStreams& streams, const std::string& room, int lane) {
+    std::vector<std::string> out;
+    streams.read(room, lane, 0, [&](std::optional<bus::RoomStreams::Entries> entries) {
+        ASSERT_TRUE(entries);
+        for (auto& [seq, frame] : *entries) {
+            EXPECT_EQ(seq, out.size() + 1) << "lane " << lane;
+            out.push_back(frame);
+        }
+    });
+    return out;
+}
 
 class ResultLog final : public room::VersusResultSink {
 public:

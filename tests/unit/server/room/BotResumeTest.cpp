@@ -14,6 +14,7 @@ namespace drelvan::room {
 namespace {
 
 using proto::HostCode;
+using testing::laneFrames;
 using testing::ManualScheduler;
 using testing::ResultLog;
 
@@ -25,19 +26,6 @@ constexpr auto kStep = std::chrono::milliseconds(100);
 RandomDraw countingDraws(unsigned step) {
     auto next = std::make_shared<unsigned>(0);
     return [next, step](unsigned bound) { return (*next += step) % bound; };
-}
-
-// A lane as a client reads it: numbered from 1, one more each frame.
-std::vector<std::string> lane(bus::RoomStreams& streams, int lane) {
-    std::vector<std::string> out;
-    streams.read("r", lane, 0, [&](std::optional<bus::RoomStreams::Entries> entries) {
-        ASSERT_TRUE(entries);
-        for (auto& [seq, frame] : *entries) {
-            EXPECT_EQ(seq, out.size() + 1) << "lane " << lane;
-            out.push_back(frame);
-        }
-    });
-    return out;
 }
 
 // One process's copy of the room: its clock, streams, results, the room and a bot for its seat.
@@ -81,7 +69,7 @@ struct Person {
     }
 
     void readNew(Process& process) {
-        const std::vector<std::string> frames = lane(process.streams, kPerson);
+        const std::vector<std::string> frames = laneFrames(process.streams, "r", kPerson);
         for (; read < frames.size(); ++read) {
             const proto::ServerFrame frame = *proto::parseServerFrame(frames[read]);
             if (frame.kind == proto::ServerKind::Opponent) {
@@ -203,17 +191,17 @@ TEST_P(BotResume, TheNewBotGoesOnFromWhereTheRoomWasAndNothingIsDoneTwice) {
     // The first process is gone; another rebuilds the room from the streams it left in the bus.
     Process second(words, ann, botCard, 104729);
     for (int stream = 0; stream < bus::kLanes; ++stream) {
-        const std::vector<std::string> frames = lane(first.streams, stream);
+        const std::vector<std::string> frames = laneFrames(first.streams, "r", stream);
         for (std::size_t k = 0; k < frames.size(); ++k) {
             second.streams.append("r", stream, static_cast<std::uint32_t>(k + 1), frames[k]);
         }
     }
-    const std::size_t heardBefore = lane(second.streams, kPerson).size();
+    const std::size_t heardBefore = laneFrames(second.streams, "r", kPerson).size();
     second.bot->resume(second.room, kBotSeat, second.streams,
-                       second.room->replay(lane(first.streams, bus::kJournalLane), kBotSeat));
+                       second.room->replay(laneFrames(first.streams, "r", bus::kJournalLane), kBotSeat));
     // It acts at its pace: nothing at once but the greeting of a bot that had not sat.
     second.scheduler.advance(BotPace{}.thinkShortest - std::chrono::milliseconds(1));
-    EXPECT_EQ(lane(second.streams, kPerson).size(),
+    EXPECT_EQ(laneFrames(second.streams, "r", kPerson).size(),
               heardBefore + (c.death == Death::BeforeTheBotSat ? 1 : 0));
 
     ASSERT_TRUE(person.playUntil(second, [&] { return !second.log->results().empty(); }))
@@ -225,8 +213,8 @@ TEST_P(BotResume, TheNewBotGoesOnFromWhereTheRoomWasAndNothingIsDoneTwice) {
 
     // Either seat's stream goes on from what the first process sent, every number once.
     for (int seat = 0; seat < 2; ++seat) {
-        const std::vector<std::string> before = lane(first.streams, seat);
-        const std::vector<std::string> after = lane(second.streams, seat);
+        const std::vector<std::string> before = laneFrames(first.streams, "r", seat);
+        const std::vector<std::string> after = laneFrames(second.streams, "r", seat);
         ASSERT_GE(after.size(), before.size());
         EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "seat " << seat;
     }
@@ -235,7 +223,7 @@ TEST_P(BotResume, TheNewBotGoesOnFromWhereTheRoomWasAndNothingIsDoneTwice) {
     std::uint32_t botSeq = 0;
     int offers = 0;
     int records = 0;
-    for (const std::string& entry : lane(second.streams, bus::kJournalLane)) {
+    for (const std::string& entry : laneFrames(second.streams, "r", bus::kJournalLane)) {
         if (entry.substr(0, 2) != "r1") {
             continue;
         }
@@ -273,7 +261,7 @@ TEST(BotResumeAfterALostTail, WhatTheBotBeforeHadNotSentGoesOnceCaughtUp) {
     first.room->start();
     first.bot->sit(first.room, kBotSeat, first.streams);
     ASSERT_TRUE(person.playUntil(first, [&] { return !first.log->results().empty(); }));
-    std::vector<std::string> journal = lane(first.streams, bus::kJournalLane);
+    std::vector<std::string> journal = laneFrames(first.streams, "r", bus::kJournalLane);
     ASSERT_GE(journal.size(), 2u);
     const auto solved = proto::parseClientRelay(journal[journal.size() - 2].substr(2));
     const auto record = proto::parseClientRelay(journal.back().substr(2));
@@ -294,9 +282,9 @@ TEST(BotResumeAfterALostTail, WhatTheBotBeforeHadNotSentGoesOnceCaughtUp) {
     ASSERT_EQ(second.log->results().size(), 1u) << "the round ends on the process that took it over";
     EXPECT_EQ(second.log->results()[0].end, VersusEnd::WordSolved);
     EXPECT_TRUE(second.log->results()[0].winner.bot);
-    EXPECT_EQ(lane(second.streams, kPerson), lane(first.streams, kPerson))
+    EXPECT_EQ(laneFrames(second.streams, "r", kPerson), laneFrames(first.streams, "r", kPerson))
         << "the person hears the same frames under the same numbers: 'k', then the bot's record";
-    const std::vector<std::string> entries = lane(second.streams, bus::kJournalLane);
+    const std::vector<std::string> entries = laneFrames(second.streams, "r", bus::kJournalLane);
     ASSERT_EQ(entries.size(), journal.size() + 2);
     EXPECT_EQ(proto::parseClientRelay(entries[entries.size() - 2].substr(2))->seq, solved->seq);
     EXPECT_EQ(proto::parseClientRelay(entries.back().substr(2))->code, HostCode::Record);

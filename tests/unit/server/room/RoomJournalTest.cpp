@@ -11,6 +11,7 @@ namespace drelvan::room {
 namespace {
 
 using proto::HostCode;
+using testing::laneFrames;
 using testing::ManualScheduler;
 using testing::ResultLog;
 
@@ -18,18 +19,6 @@ using testing::ResultLog;
 RandomDraw fixedDraws() {
     auto next = std::make_shared<unsigned>(0);
     return [next](unsigned bound) { return (*next)++ % bound; };
-}
-
-std::vector<std::string> lane(bus::RoomStreams& streams, const std::string& room, int lane) {
-    std::vector<std::string> out;
-    streams.read(room, lane, 0, [&](std::optional<bus::RoomStreams::Entries> entries) {
-        ASSERT_TRUE(entries);
-        for (auto& [seq, frame] : *entries) {
-            EXPECT_EQ(seq, out.size() + 1);
-            out.push_back(frame);
-        }
-    });
-    return out;
 }
 
 struct Side {
@@ -68,7 +57,7 @@ protected:
             send(seat, HostCode::WordOffer, 'c', 0);
             send(seat, HostCode::CategoryOffer, 20);
         }
-        const auto frames = lane(original.streams, "r1", 0);
+        const auto frames = laneFrames(original.streams, "r1", 0);
         const auto agreement = proto::parseServerFrame(frames[frames.size() - 2]);
         return agreement->payload[2] == 0 ? 0 : 1;
     }
@@ -76,12 +65,12 @@ protected:
     // A rebuild from what the original's journal holds, on streams that already hold its frames.
     std::shared_ptr<Room> rebuild(Side& side) {
         for (int seat = 0; seat < 2; ++seat) {
-            const auto frames = lane(original.streams, "r1", seat);
+            const auto frames = laneFrames(original.streams, "r1", seat);
             for (std::size_t k = 0; k < frames.size(); ++k) {
                 side.streams.append("r1", seat, static_cast<std::uint32_t>(k + 1), frames[k]);
             }
         }
-        side.room->replay(lane(original.streams, "r1", bus::kJournalLane));
+        side.room->replay(laneFrames(original.streams, "r1", bus::kJournalLane));
         return side.room;
     }
 };
@@ -102,13 +91,13 @@ TEST_F(RoomJournalTest, ARebuiltRoomSendsTheSameFramesAndGoesOnFromTheSameState)
     rebuild(rebuilt);
     for (int seat = 0; seat < 2; ++seat) {
         SCOPED_TRACE(seat);
-        EXPECT_EQ(lane(rebuilt.streams, "r1", seat), lane(original.streams, "r1", seat))
+        EXPECT_EQ(laneFrames(rebuilt.streams, "r1", seat), laneFrames(original.streams, "r1", seat))
             << "every frame sent again is the one already numbered";
         EXPECT_EQ(rebuilt.room->got(seat), original.room->got(seat));
         EXPECT_EQ(rebuilt.room->sent(seat), original.room->sent(seat));
     }
     EXPECT_TRUE(rebuilt.log->results().empty()) << "the round's result was published when it happened";
-    EXPECT_TRUE(lane(rebuilt.streams, "r1", bus::kJournalLane).empty()) << "a replay writes no journal";
+    EXPECT_TRUE(laneFrames(rebuilt.streams, "r1", bus::kJournalLane).empty()) << "a replay writes no journal";
 
     // Both go on alike: a key used before is refused, the next one taken, with the same frames.
     for (Side* side : {&original, &rebuilt}) {
@@ -119,7 +108,7 @@ TEST_F(RoomJournalTest, ARebuiltRoomSendsTheSameFramesAndGoesOnFromTheSameState)
             side->room->relay(mover, proto::ClientRelay{sent[mover] + 2, HostCode::Key, 't' - 'a', 1});
         EXPECT_TRUE(next.accepted) << next.reason;
     }
-    EXPECT_EQ(lane(rebuilt.streams, "r1", 1 - mover), lane(original.streams, "r1", 1 - mover));
+    EXPECT_EQ(laneFrames(rebuilt.streams, "r1", 1 - mover), laneFrames(original.streams, "r1", 1 - mover));
 }
 
 TEST_F(RoomJournalTest, EveryEventGoesIntoTheJournalBeforeWhatItSent) {
@@ -129,12 +118,12 @@ TEST_F(RoomJournalTest, EveryEventGoesIntoTheJournalBeforeWhatItSent) {
         "r1", bus::kJournalLane, 0,
         [&](std::uint32_t, const std::string&) { order.push_back(bus::kJournalLane); });
     bus::Subscription seat1 = original.streams.subscribe(
-        "r1", 1, static_cast<std::uint32_t>(lane(original.streams, "r1", 1).size()),
+        "r1", 1, static_cast<std::uint32_t>(laneFrames(original.streams, "r1", 1).size()),
         [&](std::uint32_t, const std::string&) { order.push_back(1); });
     send(0, HostCode::Record, 7, 8);
     original.room->leave(0);
     EXPECT_EQ(order, (std::vector<int>{bus::kJournalLane, 1, bus::kJournalLane, 1}));
-    const auto entries = lane(original.streams, "r1", bus::kJournalLane);
+    const auto entries = laneFrames(original.streams, "r1", bus::kJournalLane);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].substr(0, 2), "r0");
     EXPECT_EQ(entries[1], "l0");
@@ -146,8 +135,8 @@ TEST_F(RoomJournalTest, ARoomWithoutAJournalWritesNone) {
     Side plain(words, false);
     plain.room->relay(0, proto::ClientRelay{1, HostCode::Record, 1, 1});
     plain.room->leave(1);
-    EXPECT_TRUE(lane(plain.streams, "r1", bus::kJournalLane).empty());
-    EXPECT_EQ(lane(plain.streams, "r1", 0).size(), 3u) << "Bo's card, 'b' and 'j'";
+    EXPECT_TRUE(laneFrames(plain.streams, "r1", bus::kJournalLane).empty());
+    EXPECT_EQ(laneFrames(plain.streams, "r1", 0).size(), 3u) << "Bo's card, 'b' and 'j'";
 }
 
 }  // namespace
