@@ -199,7 +199,8 @@ private:
     }
 
     void read() {
-        stream_.async_read_some(asio::buffer(reader_.space(), reader_.spaceSize()),
+        char* const space = reader_.space();  // first: it makes the room spaceSize() tells
+        stream_.async_read_some(asio::buffer(space, reader_.spaceSize()),
                                 beast::bind_front_handler(&PlaySocketSession::onRead, this->shared_from_this()));
     }
 
