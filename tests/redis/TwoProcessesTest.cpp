@@ -228,16 +228,25 @@ protected:
         return {"--bot-after", "0.2", "--redis", redis.url()};
     }
 
-    // After 'b': Ann's offers, then the agreed round.
-    void agree() {
+    void offer() {
         ann_.relay(HostCode::WordOffer, 'c', 3);
         ann_.relay(HostCode::CategoryOffer, 20);
+    }
+
+    // 'f' and 'g': the agreed round.
+    void takeAgreement() {
         const std::string agreement = ann_.message();
         ASSERT_EQ(agreement.size(), 5u);
         EXPECT_EQ(ann_.message(), "g");
         word_ = words().word(agreement[1], agreement[3], agreement[4]).value_or("");
-        ASSERT_FALSE(word_.empty());
         round_.emplace(word_, agreement[2] == 0 ? kAnn : kBot);
+    }
+
+    // After 'b': Ann's offers, then the agreed round.
+    void agree() {
+        offer();
+        takeAgreement();
+        ASSERT_FALSE(word_.empty());
     }
 
     // Ann hears the bot's keys while it is to move; false when it solved the word ('k').
@@ -264,16 +273,10 @@ protected:
 
     // Ann's rematch (with her next offers); the bot answers with its own.
     void rematch() {
-        ann_.relay(HostCode::WordOffer, 'c', 3);
-        ann_.relay(HostCode::CategoryOffer, 20);
+        offer();
         ann_.relay(HostCode::Rematch, 0);
-        const std::string again = ann_.message();
-        EXPECT_EQ(again, "b");
-        const std::string agreement = ann_.message();
-        ASSERT_EQ(agreement.size(), 5u);
-        EXPECT_EQ(ann_.message(), "g");
-        word_ = words().word(agreement[1], agreement[3], agreement[4]).value_or("");
-        round_.emplace(word_, agreement[2] == 0 ? kAnn : kBot);
+        EXPECT_EQ(ann_.message(), "b");
+        takeAgreement();
     }
 
     // Nothing reaches Ann until then (she pings meanwhile, as a client does).
