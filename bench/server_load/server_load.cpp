@@ -509,9 +509,12 @@ void relayPhase(Shared& shared, pid_t server) {
         joiner->onText = [joiner](const std::string& message) {
             if (message.find("\"matched\"") != std::string::npos) joiner->offer();
         };
+        // The owner invites once the joiner is welcomed: a join written while the joiner's own
+        // handshake is still out would reach the server before its hello.
         asio::post(io, [pair] {
-            pair->seat[1]->start([] {});
-            pair->seat[0]->start([owner = pair->seat[0].get()] { owner->sendText(R"({"t":"invite"})"); });
+            pair->seat[1]->start([pair] {
+                pair->seat[0]->start([owner = pair->seat[0].get()] { owner->sendText(R"({"t":"invite"})"); });
+            });
         });
         pairs.push_back(pair);
         if (r % 200 == 199) std::this_thread::sleep_for(std::chrono::milliseconds(20));
