@@ -12,9 +12,7 @@ constexpr std::size_t kMaxHeaderBytes = 14;
 constexpr std::size_t kMaxControlPayload = 125;
 constexpr std::size_t kLeastSpace = 256;
 
-bool isKnownOpcode(unsigned opcode) {
-    return opcode <= 2 || (opcode >= 8 && opcode <= 10);
-}
+bool isKnownOpcode(unsigned opcode) { return opcode <= 2 || (opcode >= 8 && opcode <= 10); }
 
 // The codes a peer may send: the registered ones that are not reserved for local use, and the
 // ranges for libraries and applications.
@@ -93,10 +91,22 @@ WsEvent WsReader::next() {
         }
         if (length == 126) {
             length = (std::uint64_t{bytes[2]} << 8) | bytes[3];
+            if (length < 126) {
+                return failed(WsEvent::Kind::Fail, kWsCloseProtocolError,
+                              "a length not in its shortest form");
+            }
         } else if (length == 127) {
+            if ((bytes[2] & 0x80) != 0) {
+                return failed(WsEvent::Kind::Fail, kWsCloseProtocolError,
+                              "a 64-bit length with its top bit set");
+            }
             length = 0;
             for (int k = 2; k < 10; ++k) {
                 length = (length << 8) | bytes[k];
+            }
+            if (length <= 0xFFFF) {
+                return failed(WsEvent::Kind::Fail, kWsCloseProtocolError,
+                              "a length not in its shortest form");
             }
         }
         if (!control && length > maxMessage_ - std::min(maxMessage_, fragments_.size())) {
@@ -134,7 +144,8 @@ WsEvent WsReader::next() {
                     event.code = static_cast<std::uint16_t>((static_cast<unsigned char>(data[0]) << 8) |
                                                             static_cast<unsigned char>(data[1]));
                     if (!isSendableCloseCode(event.code)) {
-                        return failed(WsEvent::Kind::Fail, kWsCloseProtocolError, "a close code no peer may send");
+                        return failed(WsEvent::Kind::Fail, kWsCloseProtocolError,
+                                      "a close code no peer may send");
                     }
                     if (!isValidUtf8(data.substr(2))) {
                         return failed(WsEvent::Kind::Fail, kWsCloseBadPayload, "a close reason not in UTF-8");

@@ -97,8 +97,9 @@ public:
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        send("GET /play HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        send(
+            "GET /play HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
         while (in_.find("\r\n\r\n") == std::string::npos && fill()) {
         }
         upgraded_ = in_.rfind("HTTP/1.1 101", 0) == 0;
@@ -208,9 +209,15 @@ TEST(Listener, TheServerSpeaksTheFramingRules) {
         const char* logged;
     };
     const Breach breaches[] = {
-        {"an unmasked frame", RawPlayer::frame(0x82, "abc", false), "\x03\xEA", "closing with 1002: an unmasked"},
-        {"reserved bits", RawPlayer::frame(0xC2, "abc"), "\x03\xEA", "closing with 1002: a frame with reserved"},
+        {"an unmasked frame", RawPlayer::frame(0x82, "abc", false), "\x03\xEA",
+         "closing with 1002: an unmasked"},
+        {"reserved bits", RawPlayer::frame(0xC2, "abc"), "\x03\xEA",
+         "closing with 1002: a frame with reserved"},
         {"text not in UTF-8", RawPlayer::frame(0x81, "\xC3\x28"), "\x03\xEF", "closing with 1007"},
+        {"a 64-bit length with its top bit set", std::string("\x82\xFF\x80\0\0\0\0\0\0\x01\1\2\3\4", 14),
+         "\x03\xEA", "closing with 1002: a 64-bit length with its top bit set"},
+        {"a length in a longer form than it needs", std::string("\x82\xFE\0\x01\1\2\3\4\x61", 9), "\x03\xEA",
+         "closing with 1002: a length not in its shortest form"},
     };
     for (const Breach& breach : breaches) {
         SCOPED_TRACE(breach.name);

@@ -63,6 +63,24 @@ std::string headerOnly(std::uint8_t first, std::uint64_t length) {
     return out.append(kKey.begin(), kKey.end());
 }
 
+// A header with its length in the 16-bit (126) or 64-bit (127) form, whatever the length needs, and
+// its key.
+std::string headerInForm(std::uint8_t first, std::uint8_t form, std::uint64_t length) {
+    std::string out{static_cast<char>(first), static_cast<char>(0x80 | form)};
+    for (int shift = form == 126 ? 8 : 56; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>((length >> shift) & 0xFF));
+    }
+    return out.append(kKey.begin(), kKey.end());
+}
+
+std::string frameInForm(std::uint8_t first, std::uint8_t form, std::string_view payload) {
+    std::string out = headerInForm(first, form, payload.size());
+    for (std::size_t k = 0; k < payload.size(); ++k) {
+        out.push_back(static_cast<char>(payload[k] ^ kKey[k % 4]));
+    }
+    return out;
+}
+
 std::string closePayload(std::uint16_t code, std::string_view reason = {}) {
     std::string out{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
     return out.append(reason);
@@ -168,6 +186,9 @@ TEST(WsReader, ReadsWholeFramesHoweverTheyAreCut) {
          frame(kFin | kText, "\xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\xb2"),
          {message("\xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\xb2")}},
         {"a 16-bit length", frame(kFin | kBinary, wide), {message(wide, false)}},
+        {"the shortest 16-bit length",
+         frameInForm(kFin | kBinary, 126, std::string(126, 's')),
+         {message(std::string(126, 's'), false)}},
         {"several frames",
          frame(kFin | kText, "one") + frame(kFin | kPing, "p") + frame(kFin | kBinary, "two") +
              frame(kFin | kPong, "q") + frame(kFin | kClose, closePayload(1000, "bye")),
@@ -270,8 +291,22 @@ TEST(WsReader, RefusesFramesAgainstTheProtocolWithTheirCode) {
          0},
         {"a 64-bit length of 2^40, no payload sent", headerOnly(kFin | kText, std::uint64_t{1} << 40),
          Kind::TooBig, 0},
-        {"a 64-bit length with its top bit set", headerOnly(kFin | kBinary, ~std::uint64_t{0}), Kind::TooBig,
-         0},
+        {"a 64-bit length with its top bit set", headerOnly(kFin | kBinary, ~std::uint64_t{0}), Kind::Fail,
+         kWsCloseProtocolError},
+        {"a 64-bit length of only its top bit", headerOnly(kFin | kText, std::uint64_t{1} << 63), Kind::Fail,
+         kWsCloseProtocolError},
+        {"an empty payload in the 16-bit form", frameInForm(kFin | kText, 126, ""), Kind::Fail,
+         kWsCloseProtocolError},
+        {"125 bytes in the 16-bit form", frameInForm(kFin | kBinary, 126, std::string(125, 'l')), Kind::Fail,
+         kWsCloseProtocolError},
+        {"an empty payload in the 64-bit form", frameInForm(kFin | kText, 127, ""), Kind::Fail,
+         kWsCloseProtocolError},
+        {"126 bytes in the 64-bit form", frameInForm(kFin | kBinary, 127, std::string(126, 'l')), Kind::Fail,
+         kWsCloseProtocolError},
+        {"a 16-bit length over the bound in the 64-bit form", headerInForm(kFin | kBinary, 127, 0xFFFF),
+         Kind::Fail, kWsCloseProtocolError},
+        {"a continuation in the 16-bit form", frame(kText, "a") + frameInForm(kFin | kContinuation, 126, "b"),
+         Kind::Fail, kWsCloseProtocolError},
     };
     for (const int code : {0, 999, 1004, 1005, 1006, 1015, 1016, 2999, 5000, 65535}) {
         cases.push_back({"a close code no peer may send",
