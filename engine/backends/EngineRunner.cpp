@@ -25,6 +25,7 @@
 #include "engine/core/StatusLine.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Trace.h"
 
 namespace eng {
@@ -82,6 +83,7 @@ void setUpFiles(const RunOptions& options) {
 }  // namespace
 
 int runEngine(const RunOptions& options, const EngineHooks& hooks) {
+    if (options.quiet) setLogEnabled(false);
     setUpFiles(options);
     if (!options.trace.empty() && !Trace::instance().open(options.trace)) {
         std::fprintf(stderr, "drelvan: cannot write the trace file %s\n", options.trace.c_str());

@@ -16,6 +16,7 @@ struct RunOptions {
     std::string assetsDir;  // asset search path
     std::string shotDir;    // where headless screenshots go (default: the current directory)
     int windowScale = 0;    // window size in percent of 480 x 800; 0 picks one that fits the screen
+    bool quiet = false;     // no debug log lines; errors still show
     bool help = false;
     std::vector<std::string> unknown;  // options left for the host to read
 

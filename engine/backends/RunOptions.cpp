@@ -12,7 +12,8 @@ const char* RunOptions::usage() {
            "  --trace FILE        write the black-box trace, one JSON object a line\n"
            "  --data-dir DIR      writable directory (default $XDG_DATA_HOME/drelvan)\n"
            "  --assets DIR        asset directory\n"
-           "  --window-scale PCT  window size in percent of 480 x 800\n";
+           "  --window-scale PCT  window size in percent of 480 x 800\n"
+           "  --quiet             no debug log lines (errors still show)\n";
 }
 
 bool RunOptions::parse(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
@@ -29,6 +30,8 @@ bool RunOptions::parse(const std::vector<std::string>& args, RunOptions& out, st
         };
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--quiet") {
+            out.quiet = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--script") {

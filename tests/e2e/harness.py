@@ -67,8 +67,9 @@ def opened(work):
         return f.read().splitlines()
 
 
-def run_game(script_lines, *options, data_dir=None, timeout=120):
-    """Runs the script (a list of command lines) and returns a Run. data_dir defaults to a fresh one."""
+def run_game(script_lines, *options, data_dir=None, timeout=120, quiet=True):
+    """Runs the script (a list of command lines) and returns a Run. data_dir defaults to a fresh one;
+    quiet=False keeps the log lines on standard error."""
     work = scratch("drelvan-e2e-")
     data = data_dir or os.path.join(work, "data")
     os.makedirs(data, exist_ok=True)
@@ -76,7 +77,7 @@ def run_game(script_lines, *options, data_dir=None, timeout=120):
     with open(script, "w", encoding="utf-8") as f:
         f.write("\n".join(script_lines) + "\n")
     trace = os.path.join(work, "trace.jsonl")
-    command = [LAUNCHER, "--headless", "--quiet", "--script", script, "--trace", trace,
+    command = [LAUNCHER, "--headless", *(["--quiet"] if quiet else []), "--script", script, "--trace", trace,
                "--data-dir", data, "--shots", work, *offline_unless_served(options)]
     proc = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=game_env(work))
     events = []

@@ -60,6 +60,16 @@ class Startup(unittest.TestCase):
         self.assertEqual(run.status, 2)
         self.assertIn("line 2", run.stderr)
 
+    def test_quiet_leaves_only_the_error_lines_of_the_host_and_the_module(self):
+        script = ["frames 10", "host doneNoSuchThing 1", "quit"]
+        loud = run_game(script, quiet=False).stderr.splitlines()
+        quiet = run_game(script).stderr.splitlines()
+        self.assertIn("D/main: creating the application", loud)
+        self.assertIn("host: consent requested", loud)
+        errors = [line for line in loud if line.startswith(("host: error: ", "drelvan: "))]
+        self.assertEqual(len(errors), 2, loud)
+        self.assertEqual(quiet, errors)
+
 
 if __name__ == "__main__":
     unittest.main()

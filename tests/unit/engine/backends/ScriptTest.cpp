@@ -80,9 +80,10 @@ TEST(RunOptionsParsing, KnownOptionsAndLeftovers) {
     RunOptions options;
     std::string error;
     ASSERT_TRUE(RunOptions::parse(
-        {"--headless", "--script", "-", "--data-dir", "/tmp/d", "--signed-in", "--lang", "3"}, options,
-        error));
+        {"--headless", "--script", "-", "--data-dir", "/tmp/d", "--signed-in", "--quiet", "--lang", "3"},
+        options, error));
     EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.quiet);
     EXPECT_EQ(options.script, "-");
     EXPECT_EQ(options.dataDir, "/tmp/d");
     EXPECT_EQ(options.unknown, (std::vector<std::string>{"--signed-in", "--lang", "3"}));

@@ -37,7 +37,7 @@ public final class HostOptions {
             "  --invite            create an invitation at start; its code shows on the status line",
             "  --join CODE         join a friend's invitation at start",
             "  --decline CODE      decline a friend's invitation at start",
-            "  --quiet             no host log lines (errors still show)",
+            "  --quiet             no host or module log lines (errors still show)",
             "  --help              show this text",
             "",
             "keys in the window:",
@@ -73,7 +73,10 @@ public final class HostOptions {
     /** What to ask the server for at start: "quick", "invite", "join" or "decline" (then {@link #code}); null for nothing. */
     public String startRequest;
     public String code;
-    /** What the engine loop receives: --headless, --script, --trace, --data-dir, --assets, --shots, --window-scale. */
+    /**
+     * What the engine loop receives: --headless, --script, --trace, --data-dir, --assets, --shots,
+     * --window-scale, --quiet.
+     */
     public final List<String> engineArgs = new ArrayList<>();
 
     private HostOptions() {}
@@ -153,6 +156,7 @@ public final class HostOptions {
                     break;
                 case "--quiet":
                     options.quiet = true;
+                    options.engineArgs.add(arg);
                     break;
                 case "--server":
                     options.server = VersusClient.playUri(value(args, ++i, arg));

@@ -58,14 +58,15 @@ public final class HostAppTest {
             t.equal(0.0, defaults.consentDelaySeconds, "no consent delay");
             HostOptions given = HostOptions.parse(new String[] {"--headless", "--lang", "8", "--nation", "",
                 "--script", "s.txt", "--signed-in", "--consent-delay", "2", "--trace", "t.jsonl",
-                "--data-dir", "d", "--assets", "a", "--privacy-options", "--cloud", "c.json"}, Locale.KOREA);
+                "--data-dir", "d", "--assets", "a", "--privacy-options", "--cloud", "c.json", "--quiet"},
+                    Locale.KOREA);
             t.equal(8, given.language, "--lang");
             t.equal("", given.nation, "--nation \"\"");
-            t.check(given.signedIn && given.privacyOptions, "flags");
+            t.check(given.signedIn && given.privacyOptions && given.quiet, "flags");
             t.equal(2.0, given.consentDelaySeconds, "--consent-delay");
             t.equal("c.json", given.cloudFile, "--cloud");
             t.equal(List.of("--headless", "--script", "s.txt", "--trace", "t.jsonl", "--data-dir", "d",
-                    "--assets", "a"), given.engineArgs, "engine options");
+                    "--assets", "a", "--quiet"), given.engineArgs, "engine options");
             t.check(HostOptions.parse(new String[] {"--help"}, Locale.US).help, "--help");
         });
         t.run("options: mistakes are refused with a message", () -> {
