@@ -24,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -146,7 +147,7 @@ std::string stamp() {
     return frame;
 }
 
-double ageMs(const std::string& frame) {
+double ageMs(std::string_view frame) {
     long long ns = 0;
     std::memcpy(&ns, frame.data(), std::min(frame.size(), sizeof ns));
     const auto now =
@@ -162,7 +163,7 @@ void relay(const Options& options, bus::Bus& writer, bus::Bus& reader, pid_t red
     std::vector<bus::Subscription> subscriptions;
     for (int room = 0; room < options.rooms; ++room) {
         subscriptions.push_back(reader.streams().subscribe(
-            "bench" + std::to_string(room), 0, 0, [&, room](std::uint32_t seq, const std::string& frame) {
+            "bench" + std::to_string(room), 0, 0, [&, room](std::uint32_t seq, std::string_view frame) {
                 auto& next = expected[static_cast<std::size_t>(room)];
                 if (seq != next) {
                     ++outOfOrder;

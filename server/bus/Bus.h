@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,7 +102,7 @@ inline constexpr int inputLane(int seat) { return 2 + seat; }
 class RoomStreams {
 public:
     virtual ~RoomStreams() = default;
-    using Sink = std::function<void(std::uint32_t seq, const std::string& frame)>;
+    using Sink = std::function<void(std::uint32_t seq, std::string_view frame)>;
     using Entries = std::vector<std::pair<std::uint32_t, std::string>>;
     // A number already in the stream, or one past the next, is not taken.
     virtual void append(const std::string& room, int lane, std::uint32_t seq, std::string frame) = 0;

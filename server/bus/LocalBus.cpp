@@ -128,11 +128,13 @@ const std::shared_ptr<LocalRoomStreams::Lanes>& LocalRoomStreams::lanesOf(const 
     return lanes;
 }
 
-void LocalRoomStreams::appendTo(Stream& stream, std::uint32_t seq, std::string frame) {
+void LocalRoomStreams::appendTo(Stream& stream, std::uint32_t seq, std::string_view frame) {
     if (seq != stream.frames.size() + 1) {
         return;  // the room numbers without gaps; anything else is not its frame
     }
-    stream.frames.push_back(std::move(frame));
+    if (!stream.frames.push_back(frame)) {
+        return;
+    }
     for (const auto& [id, sink] : stream.sinks) {
         sink(seq, stream.frames.back());
     }
@@ -140,7 +142,7 @@ void LocalRoomStreams::appendTo(Stream& stream, std::uint32_t seq, std::string f
 
 void LocalRoomStreams::append(const std::string& room, int seat, std::uint32_t seq, std::string frame) {
     std::lock_guard lock(mutex_);
-    appendTo(lanesOf(room)->lanes[static_cast<std::size_t>(seat)], seq, std::move(frame));
+    appendTo(lanesOf(room)->lanes[static_cast<std::size_t>(seat)], seq, frame);
 }
 
 class LocalRoomStreams::HeldLane final : public Lane {
@@ -150,7 +152,7 @@ public:
     void append(std::uint32_t seq, std::string frame) override {
         std::lock_guard lock(owner_.mutex_);
         if (!lanes_->dropped) {
-            appendTo(lanes_->lanes[lane_], seq, std::move(frame));
+            appendTo(lanes_->lanes[lane_], seq, frame);
         }
     }
 

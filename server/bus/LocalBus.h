@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bus/Bus.h"
+#include "bus/FrameLog.h"
 
 namespace drelvan::bus {
 
@@ -71,7 +72,7 @@ public:
 
 private:
     struct Stream {
-        std::vector<std::string> frames;  // frame k has sequence number k + 1
+        FrameLog frames;
         std::map<std::uint64_t, Sink> sinks;
     };
     struct Lanes {
@@ -80,7 +81,7 @@ private:
     };
     class HeldLane;
     const std::shared_ptr<Lanes>& lanesOf(const std::string& room);
-    static void appendTo(Stream& stream, std::uint32_t seq, std::string frame);
+    static void appendTo(Stream& stream, std::uint32_t seq, std::string_view frame);
 
     std::mutex mutex_;
     // By room, then lane: a frame's lookup copies no key. Shared with the rooms' own lanes.

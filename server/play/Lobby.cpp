@@ -51,10 +51,9 @@ std::optional<Mail> parseMail(const std::string& text) {
 // A server frame is its 4-byte number, then the body.
 constexpr std::size_t kFrameNumberBytes = 4;
 
-bool endsTheRoom(const std::string& frame) {
+bool endsTheRoom(std::string_view frame) {
     static const std::string leave = proto::byteMessageBody('j');
-    return frame.size() == kFrameNumberBytes + leave.size() &&
-           frame.compare(kFrameNumberBytes, leave.size(), leave) == 0;
+    return frame.size() == kFrameNumberBytes + leave.size() && frame.substr(kFrameNumberBytes) == leave;
 }
 
 bool wellFormedCode(const std::string& code) {
@@ -188,9 +187,9 @@ std::shared_ptr<Seat> Lobby::localResume(const proto::Resume& resume,
     connection->sendText(proto::resumedMessage(resume.room, seat->room->got(seat->roomSeat)));
     seat->frames = bus_.streams().subscribe(
         seat->room->id(), seat->roomSeat, resume.last,
-        [connection, delivered = seat->delivered](std::uint32_t seq, const std::string& frame) {
+        [connection, delivered = seat->delivered](std::uint32_t seq, std::string_view frame) {
             delivered->store(seq, std::memory_order_relaxed);
-            connection->sendBinary(frame);
+            connection->sendBinary(std::string(frame));
         });
     seat->room->back(seat->roomSeat);
     {
@@ -293,12 +292,12 @@ void Lobby::serveSeat(Seat& seat, std::uint32_t after, std::string first) {
         seat.frames =
             bus_.streams().subscribe(seat.remoteRoom, seat.roomSeat, after,
                                      [connection, ended = seat.remoteEnded, delivered = seat.delivered](
-                                         std::uint32_t seq, const std::string& frame) {
+                                         std::uint32_t seq, std::string_view frame) {
                                          if (endsTheRoom(frame)) {
                                              ended->store(true);
                                          }
                                          delivered->store(seq, std::memory_order_relaxed);
-                                         connection->sendBinary(frame);
+                                         connection->sendBinary(std::string(frame));
                                      });
     }
 }
@@ -576,9 +575,9 @@ void Lobby::seatInRoom(Seat& seat, const std::shared_ptr<room::Room>& room, int 
     if (connection) {
         seat.frames = bus_.streams().subscribe(
             room->id(), index, 0,
-            [connection, delivered = seat.delivered](std::uint32_t seq, const std::string& frame) {
+            [connection, delivered = seat.delivered](std::uint32_t seq, std::string_view frame) {
                 delivered->store(seq, std::memory_order_relaxed);
-                connection->sendBinary(frame);
+                connection->sendBinary(std::string(frame));
             });
     }
 }

@@ -13,9 +13,9 @@ void RoomInputs::start() {
     for (int seat = 0; seat < bus::kSeatLanes; ++seat) {
         auto subscription =
             streams_.subscribe(room_->id(), bus::inputLane(seat), room_->got(seat),
-                               [weak = weak_from_this(), seat](std::uint32_t, const std::string& frame) {
+                               [weak = weak_from_this(), seat](std::uint32_t, std::string_view frame) {
                                    if (auto self = weak.lock()) {
-                                       self->arrived(seat, frame);
+                                       self->arrived(seat, std::string(frame));
                                    }
                                });
         std::lock_guard lock(mutex_);

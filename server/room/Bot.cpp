@@ -98,9 +98,9 @@ void Bot::resume(const std::shared_ptr<Room>& room, int seat, bus::RoomStreams& 
 
 void Bot::follow(bus::RoomStreams& streams, const std::string& room, std::uint32_t after) {
     subscription_ = streams.subscribe(room, seat_, after,
-                                      [weak = weak_from_this()](std::uint32_t, const std::string& frame) {
+                                      [weak = weak_from_this()](std::uint32_t, std::string_view frame) {
                                           if (auto self = weak.lock()) {
-                                              self->onFrame(frame);
+                                              self->onFrame(std::string(frame));
                                           }
                                       });
 }

@@ -72,9 +72,9 @@ struct Frame {
 class Recorder {
 public:
     bus::RoomStreams::Sink sink() {
-        return [this](std::uint32_t seq, const std::string& frame) {
+        return [this](std::uint32_t seq, std::string_view frame) {
             std::lock_guard lock(mutex_);
-            frames_.push_back(Frame{seq, frame});
+            frames_.push_back(Frame{seq, std::string(frame)});
             changed_.notify_all();
         };
     }

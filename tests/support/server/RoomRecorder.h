@@ -20,7 +20,7 @@ public:
     RoomRecorder(bus::RoomStreams& streams, const std::string& room) {
         for (int seat = 0; seat < 2; ++seat) {
             subscriptions_[seat] =
-                streams.subscribe(room, seat, 0, [this, seat](std::uint32_t seq, const std::string& frame) {
+                streams.subscribe(room, seat, 0, [this, seat](std::uint32_t seq, std::string_view frame) {
                     std::lock_guard lock(mutex_);
                     auto parsed = proto::parseServerFrame(frame);
                     EXPECT_TRUE(parsed.has_value());

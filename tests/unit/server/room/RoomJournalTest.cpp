@@ -116,10 +116,10 @@ TEST_F(RoomJournalTest, EveryEventGoesIntoTheJournalBeforeWhatItSent) {
     std::vector<int> order;
     bus::Subscription journal = original.streams.subscribe(
         "r1", bus::kJournalLane, 0,
-        [&](std::uint32_t, const std::string&) { order.push_back(bus::kJournalLane); });
+        [&](std::uint32_t, std::string_view) { order.push_back(bus::kJournalLane); });
     bus::Subscription seat1 = original.streams.subscribe(
         "r1", 1, static_cast<std::uint32_t>(laneFrames(original.streams, "r1", 1).size()),
-        [&](std::uint32_t, const std::string&) { order.push_back(1); });
+        [&](std::uint32_t, std::string_view) { order.push_back(1); });
     send(0, HostCode::Record, 7, 8);
     original.room->leave(0);
     EXPECT_EQ(order, (std::vector<int>{bus::kJournalLane, 1, bus::kJournalLane, 1}));
