@@ -133,6 +133,7 @@ void stopServer(const ServerChild& server) {
 
 struct Usage {
     double cpuSeconds = 0;
+    double userSeconds = 0;  // of cpuSeconds, the time outside the kernel
     long rssKiB = 0;
 };
 
@@ -144,10 +145,11 @@ Usage usageOf(pid_t pid) {
     std::string field;
     for (int i = 3; i <= 15; ++i) {
         fields >> field;
-        if (i == 14) usage.cpuSeconds += std::stod(field);
-        if (i == 15) usage.cpuSeconds += std::stod(field);
+        if (i == 14) usage.userSeconds = std::stod(field);
+        if (i == 15) usage.cpuSeconds = usage.userSeconds + std::stod(field);
     }
     usage.cpuSeconds /= static_cast<double>(::sysconf(_SC_CLK_TCK));
+    usage.userSeconds /= static_cast<double>(::sysconf(_SC_CLK_TCK));
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string key;
     while (status >> key) {
@@ -536,12 +538,19 @@ void relayPhase(Shared& shared, pid_t server) {
     shared.stopping = true;
     std::printf("relay: %d rooms, %.0f keys/s per mover (pauses +/- %.0f %%), %.1f s\n", o.rooms,
                 o.keysPerSecond, 100 * o.keyJitter, seconds);
-    std::printf("  relayed frames/s      %.0f\n", static_cast<double>(shared.relayed.load()) / seconds);
+    const double frames = static_cast<double>(shared.relayed.load());
+    std::printf("  relayed frames/s      %.0f\n", frames / seconds);
     std::printf("  relay latency p50     %.3f ms\n", shared.relay.percentile(0.50) / 1000);
     std::printf("  relay latency p99     %.3f ms\n", shared.relay.percentile(0.99) / 1000);
     std::printf("  relay latency p99.9   %.3f ms\n", shared.relay.percentile(0.999) / 1000);
-    std::printf("  server CPU            %.0f %% of one core\n",
-                100 * (after.cpuSeconds - before.cpuSeconds) / seconds);
+    const double cpu = after.cpuSeconds - before.cpuSeconds;
+    const double user = after.userSeconds - before.userSeconds;
+    std::printf("  server CPU            %.0f %% of one core (%.0f %% outside the kernel)\n",
+                100 * cpu / seconds, 100 * user / seconds);
+    if (frames > 0) {
+        std::printf("  server CPU a frame    %.1f us (%.1f us outside the kernel)\n", 1e6 * cpu / frames,
+                    1e6 * user / frames);
+    }
     std::printf("  server RSS            %.1f MiB\n", static_cast<double>(after.rssKiB) / 1024);
     if (shared.redis > 0) {
         std::printf("  redis-server CPU      %.0f %% of one core\n",
