@@ -70,7 +70,7 @@ bool callStatic(char result, const std::string& clsName, const std::string& meth
     }
     invoke(env, cls, method, values.data());
     if (JniEnv::clearException(env)) {
-        logDebug(kLogTag, "%s.%s threw", clsName.c_str(), methodName.c_str());
+        logWarning(kLogTag, "%s.%s threw", clsName.c_str(), methodName.c_str());
     }
     return true;
 }

@@ -49,7 +49,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
     for (const char* sheet : startup::kSpriteSheets)
         if (!frames.addSpriteFramesWithFile(sheet))
-            eng::logDebug("main", "sprite sheet refused: %s", frames.lastRejection().c_str());
+            eng::logWarning("main", "sprite sheet refused: %s", frames.lastRejection().c_str());
 
     // Agreeing on the terms screen sends the consent request itself.
     if (AgreeManager::getInstance()->is_AgreeSceneView()) {

@@ -247,7 +247,7 @@ void dDataManager::writeFileData(std::string file, const char* text) {
     if (!eng::FileUtils::writeFileAtomically(path, text)) {
         // The old file stays and the record keeps the new value; a full or read-only disk must
         // not go unnoticed.
-        eng::logDebug("main", "saving %s failed; the previous file is kept", file.c_str());
+        eng::logWarning("main", "saving %s failed; the previous file is kept", file.c_str());
         eng::Trace::instance().event("savefailed", {{"file", eng::Trace::str(file)}});
         return;
     }

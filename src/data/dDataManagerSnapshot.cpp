@@ -31,7 +31,7 @@ void dDataManager::saveSnapshot() {
 
 void dDataManager::loadSnapshot(std::string text) {
     if (text.size() > snapshot::kMaxTextBytes) {
-        eng::logDebug("main", "snapshot of %zu bytes refused (at most %zu)", text.size(),
+        eng::logWarning("main", "snapshot of %zu bytes refused (at most %zu)", text.size(),
                       snapshot::kMaxTextBytes);
         return;
     }

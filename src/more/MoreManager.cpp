@@ -193,12 +193,13 @@ void MoreManager::fetchIcon(const std::string& url) {
 bool MoreManager::storeImage(const std::string& url, const std::string& body) {
     eng::ImageSize size;
     if (!eng::readImageSize(body, size)) {
-        eng::logDebug("more", "catalogue image %s refused: not a PNG or WebP image", url.c_str());
+        eng::logWarning("more", "catalogue image %s refused: not a PNG or WebP image", url.c_str());
         return false;
     }
     if (!withinImageBound(size)) {
-        eng::logDebug("more", "catalogue image %s refused: %s pixels (at most %lld, %d a side)", url.c_str(),
-                      describe(size).c_str(), static_cast<long long>(kMaxImagePixels), kMaxImageSide);
+        eng::logWarning("more", "catalogue image %s refused: %s pixels (at most %lld, %d a side)",
+                        url.c_str(), describe(size).c_str(), static_cast<long long>(kMaxImagePixels),
+                        kMaxImageSide);
         return false;
     }
     std::string why;
@@ -267,8 +268,9 @@ bool MoreManager::imagesWithinBudget() {
     auto measure = [&](std::string& path, int64_t& pixels) {
         eng::ImageSize size;
         if (!eng::readImageFileSize(path, size) || !withinImageBound(size)) {
-            eng::logDebug("more", "catalogue image %s refused: %s", path.c_str(),
-                          size.width > 0 ? (describe(size) + " pixels").c_str() : "not a PNG or WebP image");
+            eng::logWarning(
+                "more", "catalogue image %s refused: %s", path.c_str(),
+                size.width > 0 ? (describe(size) + " pixels").c_str() : "not a PNG or WebP image");
             dropImage(path);
             return false;
         }
@@ -291,10 +293,10 @@ bool MoreManager::imagesWithinBudget() {
     for (std::size_t i = 0; i < icons.size() && i < static_cast<std::size_t>(kIconCount); ++i)
         screen += icons[i];
     if (screen > kMaxScreenPixels || total > kMaxCataloguePixels) {
-        eng::logDebug("more",
-                      "catalogue refused: a screen of %lld pixels and %lld in all (at most %lld and %lld)",
-                      static_cast<long long>(screen), static_cast<long long>(total),
-                      static_cast<long long>(kMaxScreenPixels), static_cast<long long>(kMaxCataloguePixels));
+        eng::logWarning(
+            "more", "catalogue refused: a screen of %lld pixels and %lld in all (at most %lld and %lld)",
+            static_cast<long long>(screen), static_cast<long long>(total),
+            static_cast<long long>(kMaxScreenPixels), static_cast<long long>(kMaxCataloguePixels));
         return false;
     }
     return true;

@@ -44,12 +44,12 @@ bool SdlAudioBackend::openDevice() {
     if (state_ != State::Untried) return state_ == State::Open;
     state_ = State::Failed;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logDebug(kLogTag, "no audio (%s); effects stay silent", SDL_GetError());
+        logWarning(kLogTag, "no audio (%s); effects stay silent", SDL_GetError());
         return false;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
-        logDebug(kLogTag, "no audio device (%s); effects stay silent", Mix_GetError());
+        logWarning(kLogTag, "no audio device (%s); effects stay silent", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -64,7 +64,7 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) logDebug(kLogTag, "cannot decode %s (%s)", path.c_str(), Mix_GetError());
+    if (!chunk) logWarning(kLogTag, "cannot decode %s (%s)", path.c_str(), Mix_GetError());
     chunks_.emplace(path, chunk);
     return chunk;
 }

@@ -33,7 +33,7 @@ std::shared_ptr<void> textureOf(SDL_Renderer* renderer, SDL_Surface* surface) {
 
 SDL_Surface* loadSurface(const std::string& fullPath) {
     SDL_Surface* surface = IMG_Load(fullPath.c_str());
-    if (!surface) logDebug("engine", "cannot load image %s: %s", fullPath.c_str(), IMG_GetError());
+    if (!surface) logWarning("engine", "cannot load image %s: %s", fullPath.c_str(), IMG_GetError());
     return surface;
 }
 

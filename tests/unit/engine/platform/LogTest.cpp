@@ -1,4 +1,4 @@
-// LogTest.cpp: the debug log's line shape and its switch.
+// LogTest.cpp: the log's line shapes and the debug lines' switch.
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
@@ -16,6 +16,16 @@ TEST(Log, WritesTaggedDebugLinesToStderrUnlessDisabled) {
     setLogEnabled(true);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "D/main: nation code kr\nD/main: language code 1\nD/main: \n");
+}
+
+TEST(Log, WarningsShowEvenWithTheDebugLinesOff) {
+    ::testing::internal::CaptureStderr();
+    setLogEnabled(false);
+    logWarning("main", "saving %s failed", "prefs");
+    logDebug("main", "hidden");
+    setLogEnabled(true);
+    logWarning("more", "%s", "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "W/main: saving prefs failed\nW/more: \n");
 }
 
 TEST(Log, KeepsLongMessagesWhole) {
