@@ -238,7 +238,7 @@ public:
                     if (e) return self->fail();
                     self->sendText(R"({"t":"hello","name":"load","nation":"KR","wins":1,"losses":1})");
                     self->read();
-                    self->ping();
+                    self->ping(true);
                 });
             });
     }
@@ -267,8 +267,15 @@ private:
         }
     }
 
-    void ping() {
-        pinger_.expires_after(kPingEvery);
+    // The first ping comes at a random point of the interval: players connect at any moment, and
+    // connections made together would otherwise all ping in the same few milliseconds.
+    void ping(bool first = false) {
+        if (first) {
+            std::uniform_int_distribution<long long> within(0, Clock::duration(kPingEvery).count() - 1);
+            pinger_.expires_after(Clock::duration(within(rng_)));
+        } else {
+            pinger_.expires_after(kPingEvery);
+        }
         pinger_.async_wait([self = shared_from_this()](beast::error_code ec) {
             if (ec || self->shared_.stopping) return;
             self->sendText(R"({"t":"ping"})");
