@@ -1,9 +1,13 @@
-// RateLimits.cpp: token buckets per remote address, and the 429 answer.
+// RateLimits.cpp: token buckets per remote address (an IPv6 one by its /64), and the 429 answer.
 #include "api/RateLimits.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "core/Log.h"
 
@@ -72,7 +76,7 @@ RateLimits::RateLimits(const drelvan::core::Scheduler& scheduler, RateLimitRules
       signIns(rules.signInsPerAddress, rules.maxAddresses) {}
 
 std::optional<http::Response> RateLimits::refuse(const http::Request& request) {
-    const std::string address = addressOf(request.remote);
+    const std::string address = budgetKeyOf(addressOf(request.remote));
     const Clock::time_point now = clock.now();
     Taken taken = all.take(address, now);
     const char* what = "requests";
@@ -104,6 +108,19 @@ std::string addressOf(const std::string& remote) {
         return address.substr(1, address.size() - 2);
     }
     return address;
+}
+
+std::string budgetKeyOf(const std::string& address) {
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, address.c_str(), &v6) != 1) return address;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        in_addr v4{};
+        std::memcpy(&v4, v6.s6_addr + 12, sizeof v4);
+        return inet_ntop(AF_INET, &v4, text, sizeof text) ? text : address;
+    }
+    std::memset(v6.s6_addr + 8, 0, 8);
+    return inet_ntop(AF_INET6, &v6, text, sizeof text) ? std::string(text) + "/64" : address;
 }
 
 }  // namespace api

@@ -79,4 +79,8 @@ private:
 /** A peer's "ADDRESS:PORT" (or "[V6]:PORT") without the port; "" stays "". */
 std::string addressOf(const std::string& remote);
 
+/** Whose budget an address spends: an IPv4 address its own (an IPv4-mapped IPv6 one too); an IPv6
+ * address its /64, which one host can fill with addresses of its own choosing. */
+std::string budgetKeyOf(const std::string& address);
+
 }  // namespace api

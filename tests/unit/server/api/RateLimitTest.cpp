@@ -1,5 +1,6 @@
-// RateLimitTest.cpp: one remote address gets a budget of /api/ requests and a smaller one of
-// sign-ins; a flood gets 429 and changes nothing, other addresses and normal play never notice.
+// RateLimitTest.cpp: one remote address (an IPv6 one by its /64) gets a budget of /api/
+// requests and a smaller one of sign-ins; a flood gets 429 and changes nothing, other addresses and normal
+// play never notice.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -163,6 +164,31 @@ TEST(RateLimitAddress, ThePortIsNotPartOfTheAddress) {
     for (const auto& [remote, address] : cases) {
         EXPECT_EQ(api::addressOf(remote), address) << remote;
     }
+}
+
+TEST(RateLimitAddress, AnIPv6AddressSpendsTheBudgetOfItsSlash64) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"203.0.113.9", "203.0.113.9"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+        {"::ffff:198.51.100.7", "198.51.100.7"},
+        {"fe80::1%eth0", "fe80::1%eth0"},  // not an address inet_pton reads: kept as it came
+        {"not an address", "not an address"},
+        {"", ""}};
+    for (const auto& [address, key] : cases) {
+        EXPECT_EQ(api::budgetKeyOf(address), key) << address;
+    }
+}
+
+TEST_F(RateLimitTest, AddressesOfOneIPv6Slash64ShareOneBudget) {
+    const int burst = static_cast<int>(api::RateLimitRules{}.signInsPerAddress.burst);
+    for (int i = 0; i < burst; ++i) {
+        ASSERT_TRUE(allowed("[2001:db8:5:6::" + std::to_string(i + 1) + "]:5000", "/api/signin")) << i;
+    }
+    EXPECT_FALSE(allowed("[2001:db8:5:6:ffff::1]:5000", "/api/signin")) << "another address of the same /64";
+    EXPECT_TRUE(allowed("[2001:db8:5:7::1]:5000", "/api/signin")) << "the next /64 has its own budget";
 }
 
 }  // namespace
