@@ -35,8 +35,8 @@ bool callStatic(char result, const std::string& clsName, const std::string& meth
                 const std::string& signature, const std::vector<HostArg>& args, Invoke invoke) {
     HostSignature parsed;
     if (!HostSignature::parse(signature, parsed) || parsed.result != result || !parsed.accepts(args)) {
-        logDebug(kLogTag, "%s.%s: signature %s does not fit the call", clsName.c_str(), methodName.c_str(),
-                 signature.c_str());
+        logWarning(kLogTag, "%s.%s: signature %s does not fit the call", clsName.c_str(), methodName.c_str(),
+                   signature.c_str());
         return false;
     }
     JNIEnv* env = JniEnv::current();

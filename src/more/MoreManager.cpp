@@ -204,7 +204,7 @@ bool MoreManager::storeImage(const std::string& url, const std::string& body) {
     }
     std::string why;
     if (!MoreCache(eng::FileUtils::instance().getWritablePath()).store(more::cacheFileName(url), body, why)) {
-        eng::logDebug("more", "catalogue image %s not stored: %s", url.c_str(), why.c_str());
+        eng::logWarning("more", "catalogue image %s not stored: %s", url.c_str(), why.c_str());
         return false;
     }
     return true;

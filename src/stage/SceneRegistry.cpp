@@ -29,7 +29,7 @@ void setCreator(OverlayName name, OverlayCreator creator) { overlayCreators()[na
 eng::Scene* create(SceneName name) {
     auto found = sceneCreators().find(name);
     if (found == sceneCreators().end() || !found->second) {
-        eng::logDebug("main", "no creator for scene %d", static_cast<int>(name));
+        eng::logWarning("main", "no creator for scene %d", static_cast<int>(name));
         return nullptr;
     }
     return found->second();
