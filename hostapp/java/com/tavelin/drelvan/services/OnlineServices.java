@@ -20,8 +20,9 @@ import java.util.concurrent.TimeUnit;
  * <p>A score or snapshot refused for now (429, a server fault, no connection) is kept in
  * {@link UnsentWrites} and sent again after the server's Retry-After, or after a backoff that
  * doubles from {@link #FIRST_RESEND_SECONDS} to {@link #MAX_RESEND_SECONDS}; while some wait, newer
- * ones join them rather than go ahead, so the server is not pressed and the order holds. They live in
- * memory only: what is left at exit is logged as lost.
+ * ones join them rather than go ahead, so the server is not pressed and the order holds. The scores
+ * left at exit wait in the data directory for the next sign-in; a snapshot left is logged as lost
+ * (the next save writes the whole progress again).
  */
 public final class OnlineServices implements ServicesSession {
     private static final int MAX_NAME_BYTES = 32;
@@ -44,7 +45,7 @@ public final class OnlineServices implements ServicesSession {
     private volatile long player;
     private long snapshotVersion;  // worker thread only, as the next field
     private String snapshotSeen = "";  // the stored snapshot at that version: the base of a merge
-    private final UnsentWrites unsent = new UnsentWrites();  // worker thread only, as the next two
+    private final UnsentWrites unsent;  // worker thread only (made before it starts), as the next two
     private ScheduledFuture<?> resend;
     private int resendAttempts;
 
@@ -52,6 +53,7 @@ public final class OnlineServices implements ServicesSession {
         worker.setExecuteExistingDelayedTasksAfterShutdownPolicy(false);
         this.client = client;
         this.account = account;
+        this.unsent = new UnsentWrites(account.file().resolveSibling(UnsentWrites.FILE_NAME));
         this.name = displayName(name);
         this.nation = nation == null || nation.length() != 2 ? "" : nation;
     }
@@ -284,9 +286,14 @@ public final class OnlineServices implements ServicesSession {
             resend = null;
             ServicesException failed = trySendUnsent();
             if (failed != null) HostLog.error("the last try before exit failed: " + failed.getMessage());
-            if (unsent.isEmpty()) return;
-            String snapshot = unsent.snapshot() == null ? "" : " and the cloud snapshot";
-            HostLog.error(unsent.scores().size() + " scores" + snapshot + " never reached the game services; lost");
+            int scores = unsent.scores().size();
+            if (scores > 0) {
+                HostLog.error((scores == 1 ? "1 score" : scores + " scores") + " not yet on the game services; kept in "
+                        + unsent.file() + " for the next sign-in");
+            }
+            if (unsent.snapshot() != null) {
+                HostLog.error("the cloud snapshot never reached the game services; the next save writes it again");
+            }
         });
         worker.shutdown();
         try {

@@ -1,7 +1,7 @@
 // ServicesTest.java: the game-services pieces of the host that need no server: the three-way
 // snapshot merge, the kept keys and their file's mode, display names, server addresses, an
-// unreachable server, and what waits to be sent again (the refusals from a stand-in that answers
-// exactly as docs/server.md describes).
+// unreachable server, and what waits to be sent again, in this run or the next (the refusals from a
+// stand-in that answers exactly as docs/server.md describes).
 package com.tavelin.drelvan.jvmtest;
 
 import com.sun.net.httpserver.HttpExchange;
@@ -28,6 +28,7 @@ import java.util.Map;
 import java.util.TreeMap;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicBoolean;
 
 public final class ServicesTest {
     private ServicesTest() {}
@@ -109,6 +110,74 @@ public final class ServicesTest {
             t.check(!unsent.keepScore(8, 999, 5), "no more boards than the bound");
             t.check(unsent.keepScore(8, 21, 6), "a kept board still takes a better score");
             t.equal(UnsentWrites.MAX_BOARDS, unsent.scores().size(), "bounded");
+        });
+
+        t.run("unsent scores: kept in the data directory for a later start; a broken file is dropped", () -> {
+            Path dir = Files.createTempDirectory("drelvan-unsent-");
+            Path file = dir.resolve(UnsentWrites.FILE_NAME);
+            UnsentWrites first = new UnsentWrites(file);
+            first.keepScore(7, 20, 9);
+            first.keepScore(7, 26, 4);
+            first.keepScore(7, 20, 18);
+            first.keepSnapshot(7, "{\"a\":1}");
+            UnsentWrites later = new UnsentWrites(file);
+            t.equal(7L, later.player(), "the player");
+            t.equal(new TreeMap<>(Map.of(20, 18, 26, 4)), later.scores(), "the best per board");
+            t.check(later.snapshot() == null, "no snapshot kept in the file");
+            later.scoreSent(20, 18);
+            t.equal(new TreeMap<>(Map.of(26, 4)), new UnsentWrites(file).scores(), "a sent score leaves the file");
+            later.scoreSent(26, 4);
+            t.check(!Files.exists(file), "no file once nothing waits");
+            t.check(!Files.exists(dir.resolve(UnsentWrites.FILE_NAME + ".tmp")), "no temporary file left");
+            String[] broken = {"{broken", "{\"player\":7}", "{\"player\":7,\"scores\":\"20:x\"}",
+                               "{\"player\":\"7\",\"scores\":\"20:9\"}", "{\"player\":7,\"scores\":\"20:9:1\"}"};
+            for (String text : broken) {
+                Files.writeString(file, text);
+                UnsentWrites read = new UnsentWrites(file);
+                t.check(read.isEmpty(), "nothing read from " + text);
+                t.check(!Files.exists(file), "the unreadable file is gone: " + text);
+                t.check(read.keepScore(7, 20, 3), "and scores are kept again after " + text);
+                t.equal(new TreeMap<>(Map.of(20, 3)), new UnsentWrites(file).scores(), "kept after " + text);
+                read.scoreSent(20, 3);
+            }
+        });
+
+        t.run("a score the server could not take before exit reaches it at the next start", () -> {
+            List<String> taken = Collections.synchronizedList(new ArrayList<>());
+            AtomicBoolean down = new AtomicBoolean(true);
+            CountDownLatch arrived = new CountDownLatch(1);
+            HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
+            server.createContext("/api/signin", x -> answer(x, 200, "{\"player\":5,\"token\":\"tok\",\"key\":\"k5\"}", null));
+            server.createContext("/api/snapshot", x -> answer(x, 200, "{\"version\":0,\"data\":\"\"}", null));
+            server.createContext("/api/scores", x -> {
+                String body = new String(x.getRequestBody().readAllBytes(), StandardCharsets.UTF_8);
+                if (down.get()) {
+                    answer(x, 503, "{\"error\":\"unavailable\",\"message\":\"the store is away\"}", null);
+                    return;
+                }
+                taken.add(body);
+                answer(x, 200, "{\"best\":9,\"unlocked\":[]}", null);
+                arrived.countDown();
+            });
+            server.start();
+            try {
+                Path dir = Files.createTempDirectory("drelvan-unsent-run-");
+                URI base = URI.create("http://127.0.0.1:" + server.getAddress().getPort());
+                OnlineServices first = new OnlineServices(new ServicesClient(base), new ServicesAccount(dir), "Ana", "KR");
+                first.signIn();
+                first.submitScore(20, 9);
+                first.finish();
+                t.check(Files.exists(dir.resolve(UnsentWrites.FILE_NAME)), "the score waits in the data directory");
+                down.set(false);
+                OnlineServices second = new OnlineServices(new ServicesClient(base), new ServicesAccount(dir), "Ana", "KR");
+                second.signIn();
+                t.check(arrived.await(10, TimeUnit.SECONDS), "sent after the next sign-in");
+                second.finish();
+                t.equal(List.of("{\"board\":20,\"score\":9}"), taken, "what reached the server");
+                t.check(!Files.exists(dir.resolve(UnsentWrites.FILE_NAME)), "nothing waits any more");
+            } finally {
+                server.stop(0);
+            }
         });
 
         t.run("a score answered 429 goes again after Retry-After; a 403 is final; a worse score joins the wait", () -> {
