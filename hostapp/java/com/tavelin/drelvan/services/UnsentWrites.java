@@ -62,10 +62,11 @@ public final class UnsentWrites {
 
     private void claim(long owner) {
         if (owner == player) return;
+        boolean dropped = !scores.isEmpty();
         scores.clear();
         snapshot = null;
         player = owner;
-        save();
+        if (dropped) save();
     }
 
     public boolean isEmpty() {

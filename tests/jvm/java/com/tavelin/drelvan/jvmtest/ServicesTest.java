@@ -5,6 +5,7 @@
 package com.tavelin.drelvan.jvmtest;
 
 import com.sun.net.httpserver.HttpExchange;
+import com.sun.net.httpserver.HttpHandler;
 import com.sun.net.httpserver.HttpServer;
 import com.tavelin.drelvan.services.OnlineServices;
 import com.tavelin.drelvan.services.ServicesAccount;
@@ -146,10 +147,7 @@ public final class ServicesTest {
             List<String> taken = Collections.synchronizedList(new ArrayList<>());
             AtomicBoolean down = new AtomicBoolean(true);
             CountDownLatch arrived = new CountDownLatch(1);
-            HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
-            server.createContext("/api/signin", x -> answer(x, 200, "{\"player\":5,\"token\":\"tok\",\"key\":\"k5\"}", null));
-            server.createContext("/api/snapshot", x -> answer(x, 200, "{\"version\":0,\"data\":\"\"}", null));
-            server.createContext("/api/scores", x -> {
+            HttpServer server = servicesStandIn(x -> {
                 String body = new String(x.getRequestBody().readAllBytes(), StandardCharsets.UTF_8);
                 if (down.get()) {
                     answer(x, 503, "{\"error\":\"unavailable\",\"message\":\"the store is away\"}", null);
@@ -159,10 +157,9 @@ public final class ServicesTest {
                 answer(x, 200, "{\"best\":9,\"unlocked\":[]}", null);
                 arrived.countDown();
             });
-            server.start();
             try {
                 Path dir = Files.createTempDirectory("drelvan-unsent-run-");
-                URI base = URI.create("http://127.0.0.1:" + server.getAddress().getPort());
+                URI base = baseOf(server);
                 OnlineServices first = new OnlineServices(new ServicesClient(base), new ServicesAccount(dir), "Ana", "KR");
                 first.signIn();
                 first.submitScore(20, 9);
@@ -184,11 +181,7 @@ public final class ServicesTest {
             List<String> scores = Collections.synchronizedList(new ArrayList<>());
             long[] refusedAt = {0, 0};
             CountDownLatch taken = new CountDownLatch(1);
-            HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
-            String signedIn = "{\"player\":5,\"token\":\"tok\",\"key\":\"k5\"}";
-            server.createContext("/api/signin", x -> answer(x, 200, signedIn, null));
-            server.createContext("/api/snapshot", x -> answer(x, 200, "{\"version\":0,\"data\":\"\"}", null));
-            server.createContext("/api/scores", x -> {
+            HttpServer server = servicesStandIn(x -> {
                 String body = new String(x.getRequestBody().readAllBytes(), StandardCharsets.UTF_8);
                 scores.add(body);
                 Map<String, Object> score = FlatJson.parse(body);
@@ -203,10 +196,9 @@ public final class ServicesTest {
                     taken.countDown();
                 }
             });
-            server.start();
             try {
                 Path dir = Files.createTempDirectory("drelvan-resend-");
-                URI base = URI.create("http://127.0.0.1:" + server.getAddress().getPort());
+                URI base = baseOf(server);
                 OnlineServices services =
                         new OnlineServices(new ServicesClient(base), new ServicesAccount(dir), "Ana", "KR");
                 services.signIn();
@@ -254,6 +246,20 @@ public final class ServicesTest {
         });
 
         t.finish();
+    }
+
+    /** A started stand-in for the game services: sign-in as player 5, no snapshot, scores answered by {@code scores}. */
+    private static HttpServer servicesStandIn(HttpHandler scores) throws IOException {
+        HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
+        server.createContext("/api/signin", x -> answer(x, 200, "{\"player\":5,\"token\":\"tok\",\"key\":\"k5\"}", null));
+        server.createContext("/api/snapshot", x -> answer(x, 200, "{\"version\":0,\"data\":\"\"}", null));
+        server.createContext("/api/scores", scores);
+        server.start();
+        return server;
+    }
+
+    private static URI baseOf(HttpServer server) {
+        return URI.create("http://127.0.0.1:" + server.getAddress().getPort());
     }
 
     private static void answer(HttpExchange exchange, int status, String body, String retryAfter) throws IOException {
